@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <cstdlib>
+
+// Points HOME at a fresh temporary folder for the lifetime of the object, so that the
+// per-user settings file of a test never touches the real user's one.
+class TempHome
+{
+public:
+    TempHome()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("zolqjr-home", "", false))
+    {
+        folder.createDirectory();
+        if (const char* old = std::getenv ("HOME"))
+            oldHome = old;
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TempHome()
+    {
+        setenv ("HOME", oldHome.toRawUTF8(), 1);
+        folder.setReadOnly (false, true);
+        folder.deleteRecursively();
+    }
+
+    const juce::File& path() const { return folder; }
+
+private:
+    juce::File folder;
+    juce::String oldHome;
+};
