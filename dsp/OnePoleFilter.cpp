@@ -1,0 +1,18 @@
+#include "dsp/OnePoleFilter.h"
+
+#include "dsp/FiniteCheck.h"
+
+#include <cmath>
+
+void OnePoleFilter::setup (int newMode, double newSampleRate, double newAmount, double timeConstant) noexcept
+{
+    mode = newMode;
+    sampleRate = newSampleRate;
+    amount = newAmount;
+    coefficient = std::tan (1.0 / (sampleRate * timeConstant + 1.0));
+}
+
+bool OnePoleFilter::isFinite() const noexcept
+{
+    return allFinite ({ state, coefficient, amount });
+}
