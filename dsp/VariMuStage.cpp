@@ -1,0 +1,115 @@
+#include "dsp/VariMuStage.h"
+
+#include "dsp/FiniteCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// 0.001 rounded to single precision; the sound was tuned with it
+constexpr double msToSeconds = 0.0010000000474974513;
+
+double timeToCoefficient (double timeMs, double sampleRate) noexcept
+{
+    // a time of 0 gives exp (-inf), exactly 0
+    return std::exp (-1.0 / (timeMs * msToSeconds * sampleRate));
+}
+
+// ln (exp (arg) + 1) as written wherever the exponential is finite; beyond that arg itself, which
+// equals it to double precision there, so a huge input cannot turn into inf * 0
+double softplus (double arg) noexcept
+{
+    const double e = std::exp (arg);
+    return e < std::numeric_limits<double>::infinity() ? std::log (e + 1.0) : arg;
+}
+} // namespace
+
+void VariMuStage::configure (double newSampleRate, double attackMs, double releaseMs, double autoReleaseMs,
+                             bool newProgressiveAttack, bool newProgressiveRelease) noexcept
+{
+    sampleRate = newSampleRate;
+    progressiveAttack = newProgressiveAttack;
+    progressiveRelease = newProgressiveRelease;
+    muScale = 1280.0;
+    reductionWeight = 0.6;
+    gridFeedback = 0.14;
+
+    // 20 kHz, Q 0.75; at 40 kHz and below that reaches Nyquist and the design turns unstable,
+    // so there the corner sits at 0.45 times the sample rate instead
+    const double frequencyConstant = sampleRate > 40000.0 ? 125663.70614359173
+                                                          : 6.283185307179586 * 0.45 * sampleRate;
+    detectorFilter.designLowPass (sampleRate, frequencyConstant, 1.5);
+
+    fixedAttackCoef = timeToCoefficient (attackMs, sampleRate);
+    fixedReleaseCoef = timeToCoefficient (releaseMs, sampleRate);
+
+    attackAtNoReduction = attackMs * 0.5 / 0.35;
+    attackAtFullReduction = (attackMs + attackMs) * 0.35;
+    releaseAtNoReduction = releaseMs;
+    releaseAtFullReduction = autoReleaseMs;
+}
+
+double VariMuStage::detect (double feedbackSample) noexcept
+{
+    const double t = detectorFilter.process (std::abs (feedbackSample));
+
+    if (! progressiveAttack)
+        attackCoef = fixedAttackCoef;
+
+    if (! progressiveRelease)
+        releaseCoef = fixedReleaseCoef;
+
+    if (t > envelope)
+    {
+        // raised-cosine mapping: a rise is slower than attackCoef alone would make it
+        const double k = (1.0 - std::cos (3.141592653589793 * attackCoef)) * 0.5;
+        envelope = t * (1.0 - k) + envelope * k;
+    }
+    else
+    {
+        envelope = t + (envelope - t) * releaseCoef;
+    }
+
+    double mu = envelope * muScale + 0.67;
+
+    if (mu < 0.67)
+        mu = 0.67;
+
+    if (mu > 2000.0)
+        mu = 2000.0;
+
+    return mu;
+}
+
+double VariMuStage::amplify (double plateSample, double mu) noexcept
+{
+    const double ep = plateSample;
+
+    // the grid hears a share of the previous output plus a bias, so the cell is asymmetric
+    const double grid = std::clamp (lastCellOutput * gridFeedback, -19.5, 19.5) + gridBias;
+    const double arg = kp * (grid / std::sqrt (ep * ep + kvb) + 1.0 / mu);
+    const double y = softplus (arg) * (ep / kp);
+    lastCellOutput = y;
+
+    if (progressiveAttack || progressiveRelease)
+    {
+        const double gain = std::abs (ep) > 1e-9 ? std::abs (y) / std::abs (ep) : 2.325581395;
+        const double r = gain * reductionWeight;
+        const double reductionDb = -8.685889638065037 * std::log (std::abs (std::min (r, 64.0)));
+        const double g = std::clamp (reductionDb < 0.0 ? 0.0 : std::min (reductionDb, 32.0) * 0.03125, 0.0, 1.0);
+
+        const double attackMs = attackAtNoReduction + g * (attackAtFullReduction - attackAtNoReduction);
+        const double releaseMs = releaseAtNoReduction + g * (releaseAtFullReduction - releaseAtNoReduction);
+        attackCoef = timeToCoefficient (attackMs, sampleRate);
+        releaseCoef = timeToCoefficient (releaseMs, sampleRate);
+    }
+
+    return y;
+}
+
+bool VariMuStage::isFinite() const noexcept
+{
+    return detectorFilter.isFinite() && allFinite ({ attackCoef, releaseCoef, envelope, lastCellOutput });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+
+/** One variable-mu gain cell with its envelope detector. The detector is fed from outside (the
+    network hands it the stage's previous output), so the stage compresses by feedback. */
+struct VariMuStage
+{
+    double sampleRate = 44100.0;
+    double fixedAttackCoef = 0.0;
+    double fixedReleaseCoef = 0.0;
+    double attackCoef = 0.9775794263120444;
+    double releaseCoef = 0.9998488398532837;
+    double muScale = 1280.0;
+    double reductionWeight = 1.0;
+    double attackAtNoReduction = 1.4285714285714286;
+    double attackAtFullReduction = 0.7;
+    double releaseAtNoReduction = 214.2857142857143;
+    double releaseAtFullReduction = 105.0;
+    double gridFeedback = -0.05;
+    double kp = 464.0;
+    double gridBias = 0.1;
+    double kvb = 179.0;
+    double envelope = 0.0;
+    double lastCellOutput = 0.0;
+    bool progressiveAttack = true;
+    bool progressiveRelease = true;
+    Biquad detectorFilter { 0.46416616694303553, 0.9283323338860711, 0.46416616694303553,
+                            2.1087796304960715, 0.9082488299685885, -0.05158416219644634 };
+
+    /** Times in milliseconds; a progressive time moves from its no-reduction value towards its
+        full-reduction value as the measured reduction grows. Touches no signal state. */
+    void configure (double newSampleRate, double attackMs, double releaseMs, double autoReleaseMs,
+                    bool newProgressiveAttack, bool newProgressiveRelease) noexcept;
+
+    /** Advances the detector by one sample and returns mu (0.67 to 2000). */
+    double detect (double feedbackSample) noexcept;
+
+    /** Runs the gain cell on the plate signal with the given mu. */
+    double amplify (double plateSample, double mu) noexcept;
+
+    bool isFinite() const noexcept;
+};
