@@ -1,0 +1,8 @@
+#include "dsp/HissNoise.h"
+
+#include "dsp/SampleRate.h"
+
+void HissNoise::setup (double sampleRate) noexcept
+{
+    filter.setup (OnePoleFilter::smoother, usableSampleRate (sampleRate), 0.0, 1.5915494309189534e-05);
+}
