@@ -1,0 +1,76 @@
+#include "SettingsFile.h"
+
+#include <algorithm>
+
+namespace
+{
+const char* const tagName = "QuillmoorZOLQjrSettings";
+const char* const keyKnobSensitivity = "setKnobSensitivity";
+const char* const keyKnobMode = "setKnobMode";
+const char* const keyTooltips = "setTooltips";
+const char* const keyGRmeterToVU = "setGRmeterToVU";
+const char* const keyKnobValues = "setKnobValues";
+
+float clampSensitivity (double value)
+{
+    // The bounds are the float values 0.3 and 1.8; comparing in double against them gives the
+    // same result as comparing after the conversion, without converting out-of-range values.
+    // A parsed "nan" fails every comparison, so it is sent to the low end like other non-numbers.
+    constexpr double lowest = 0.3f, highest = 1.8f;
+
+    if (! (value >= lowest))
+        return (float) lowest;
+
+    return (float) std::min (value, highest);
+}
+} // namespace
+
+juce::File getSettingsFile()
+{
+    return juce::File (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
+                       + "/Quillmoor/" + "ZOLQjr" + "/settings.xml");
+}
+
+GlobalSettings readGlobalSettings (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return {};
+
+    auto element = juce::XmlDocument (file).getDocumentElement();
+
+    if (element == nullptr)
+        return {};
+
+    GlobalSettings settings;
+    settings.knobSensitivity = clampSensitivity (element->getDoubleAttribute (keyKnobSensitivity, 0.0));
+    settings.knobMode = element->getIntAttribute (keyKnobMode, 0);
+    settings.tooltipsEnabled = element->getBoolAttribute (keyTooltips, false);
+    settings.grMeterSlow = element->getBoolAttribute (keyGRmeterToVU, false);
+    settings.knobValuesVisible = element->getBoolAttribute (keyKnobValues, false);
+    return settings;
+}
+
+bool writeGlobalSettings (const juce::File& file,
+                          double knobSensitivity,
+                          int knobMode,
+                          bool tooltipsEnabled,
+                          bool grMeterSlow,
+                          bool knobValuesVisible)
+{
+    // Only the folders are created here, never an empty placeholder file: the document reaches
+    // its place in one rename from a complete temporary file, so a failed write leaves nothing
+    // behind that later reads would take for a settings file.
+    if (! file.exists())
+        file.getParentDirectory().createDirectory();
+    else if (! file.hasWriteAccess())
+        file.setReadOnly (false);
+
+    juce::XmlElement element (tagName);
+    element.setAttribute (keyKnobSensitivity, knobSensitivity);
+    element.setAttribute (keyKnobMode, knobMode);
+    element.setAttribute (keyTooltips, tooltipsEnabled ? 1 : 0);
+    element.setAttribute (keyGRmeterToVU, grMeterSlow ? 1 : 0);
+    element.setAttribute (keyKnobValues, knobValuesVisible ? 1 : 0);
+
+    return element.writeTo (file, juce::XmlElement::TextFormat());
+}

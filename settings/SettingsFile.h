@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The per-user preferences that every instance of the plug-in shares through one small
+// XML file. Defaults are those of a machine on which nothing has been saved yet.
+struct GlobalSettings
+{
+    float knobSensitivity = 1.0f;
+    int knobMode = 0;
+    bool tooltipsEnabled = false;
+    bool grMeterSlow = true;
+    bool knobValuesVisible = true;
+};
+
+// The settings file in the user's application-data folder; built afresh on every call.
+juce::File getSettingsFile();
+
+// Reads all five preferences. A missing, empty or non-XML file gives the defaults above;
+// a document without an attribute gives that attribute's own fallback.
+GlobalSettings readGlobalSettings (const juce::File& file);
+
+// Replaces the file with a document holding the five values, creating its folders first.
+// On failure the previous file, if any, stays as it was. Returns true when the file was written.
+bool writeGlobalSettings (const juce::File& file,
+                          double knobSensitivity,
+                          int knobMode,
+                          bool tooltipsEnabled,
+                          bool grMeterSlow,
+                          bool knobValuesVisible);

@@ -1,0 +1,325 @@
+#include "settings/SettingsFile.h"
+#include "tests/common/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+class SettingsFileTest : public ::testing::Test
+{
+protected:
+    TempHome home;
+    juce::File file = getSettingsFile();
+
+    void writeText (const juce::String& text) const
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr));
+    }
+
+    void writeElement (const juce::String& attributes) const
+    {
+        writeText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillmoorZOLQjrSettings " + attributes + "/>\n");
+    }
+
+    juce::StringArray filesInFolder() const
+    {
+        juce::StringArray names;
+        for (const auto& child : file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false))
+            names.add (child.getFileName());
+        names.sort (false);
+        return names;
+    }
+};
+
+void expectSettings (const GlobalSettings& actual, const GlobalSettings& expected, const juce::String& context)
+{
+    SCOPED_TRACE (context.toStdString());
+    // Parsed and clamped values are exact float constants, so they compare exactly.
+    EXPECT_EQ (actual.knobSensitivity, expected.knobSensitivity);
+    EXPECT_EQ (actual.knobMode, expected.knobMode);
+    EXPECT_EQ (actual.tooltipsEnabled, expected.tooltipsEnabled);
+    EXPECT_EQ (actual.grMeterSlow, expected.grMeterSlow);
+    EXPECT_EQ (actual.knobValuesVisible, expected.knobValuesVisible);
+}
+
+const GlobalSettings noFileDefaults { 1.0f, 0, false, true, true };
+const GlobalSettings absentAttributes { 0.3f, 0, false, false, false };
+
+// Makes every regular-file write of this process beyond zero bytes fail, as a full disk would.
+struct NoRoomForFiles
+{
+    NoRoomForFiles()
+    {
+        oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+        getrlimit (RLIMIT_FSIZE, &oldLimit);
+        rlimit none = oldLimit;
+        none.rlim_cur = 0;
+        setrlimit (RLIMIT_FSIZE, &none);
+    }
+
+    ~NoRoomForFiles()
+    {
+        setrlimit (RLIMIT_FSIZE, &oldLimit);
+        std::signal (SIGXFSZ, oldHandler);
+    }
+
+    rlimit oldLimit {};
+    void (*oldHandler) (int) = nullptr;
+};
+} // namespace
+
+TEST_F (SettingsFileTest, LiesInTheUsersApplicationDataFolder)
+{
+    const auto expected = home.path().getFullPathName() + "/.config/Quillmoor/ZOLQjr/settings.xml";
+    EXPECT_EQ (file.getFullPathName(), expected);
+}
+
+TEST_F (SettingsFileTest, NoUsableDocumentGivesTheDefaultsAndCreatesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text; // nullptr: no file at all
+    };
+    const Case cases[] = {
+        { "missing", nullptr },
+        { "empty", "" },
+        { "not XML", "abc" },
+        { "XML declaration only", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        file.getParentDirectory().getParentDirectory().deleteRecursively();
+        if (c.text != nullptr)
+            writeText (c.text);
+
+        expectSettings (readGlobalSettings (file), noFileDefaults, c.name);
+        EXPECT_EQ (file.existsAsFile(), c.text != nullptr) << c.name;
+        if (c.text == nullptr)
+        {
+            EXPECT_FALSE (file.getParentDirectory().exists()) << "reading must not create folders";
+        }
+    }
+
+    expectSettings (readGlobalSettings (juce::File()), noFileDefaults, "empty path");
+}
+
+TEST_F (SettingsFileTest, EachAttributeIsReadByItsOwnRule)
+{
+    struct Case
+    {
+        const char* attributes;
+        GlobalSettings expected;
+    };
+    const Case cases[] = {
+        { "", absentAttributes },
+        { "setKnobSensitivity=\"0.7\" setKnobMode=\"1\" setTooltips=\"1\" setGRmeterToVU=\"0\" setKnobValues=\"1\"",
+          { 0.7f, 1, true, false, true } },
+        { "setKnobValues=\"1\" setGRmeterToVU=\"1\" setKnobMode=\"2\" setKnobSensitivity=\"1.25\"",
+          { 1.25f, 2, false, true, true } },
+        { "setKnobSensitivity=\"2.5\"", { 1.8f, 0, false, false, false } },
+        { "setKnobSensitivity=\"1.8\"", { 1.8f, 0, false, false, false } },
+        { "setKnobSensitivity=\"0.3\"", { 0.3f, 0, false, false, false } },
+        { "setKnobSensitivity=\"0.1\"", { 0.3f, 0, false, false, false } },
+        { "setKnobSensitivity=\"-1\"", { 0.3f, 0, false, false, false } },
+        { "setKnobSensitivity=\"abc\"", { 0.3f, 0, false, false, false } },
+        { "setKnobSensitivity=\" +1.5xyz\"", { 1.5f, 0, false, false, false } },
+        { "setKnobSensitivity=\"1e300\"", { 1.8f, 0, false, false, false } },
+        { "setKnobSensitivity=\"inf\"", { 1.8f, 0, false, false, false } },
+        { "setKnobSensitivity=\"nan\"", { 0.3f, 0, false, false, false } },
+        { "setKnobMode=\"7\"", { 0.3f, 7, false, false, false } },
+        { "setKnobMode=\" -2x\"", { 0.3f, -2, false, false, false } },
+        { "setKnobMode=\"1.9\"", { 0.3f, 1, false, false, false } },
+        { "setKnobMode=\"abc\"", { 0.3f, 0, false, false, false } },
+        { "setTooltips=\"1\" unknown=\"5\"", { 0.3f, 0, true, false, false } },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeElement (c.attributes);
+        expectSettings (readGlobalSettings (file), c.expected, c.attributes);
+    }
+}
+
+TEST_F (SettingsFileTest, BooleansAreTrueExactlyWhenTheFirstCharacterSaysSo)
+{
+    struct Case
+    {
+        const char* value;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "1", true }, { "yes", true }, { "True", true }, { " 1", true }, { "Y", true }, { "t", true },
+        { "0", false }, { "no", false }, { "false", false }, { "", false }, { " ", false }, { "2", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::String value (c.value);
+        writeElement ("setTooltips=\"" + value + "\" setGRmeterToVU=\"" + value + "\" setKnobValues=\"" + value + "\"");
+        const auto read = readGlobalSettings (file);
+        EXPECT_EQ (read.tooltipsEnabled, c.expected) << "\"" << c.value << "\"";
+        EXPECT_EQ (read.grMeterSlow, c.expected) << "\"" << c.value << "\"";
+        EXPECT_EQ (read.knobValuesVisible, c.expected) << "\"" << c.value << "\"";
+    }
+}
+
+TEST_F (SettingsFileTest, TagNameChildrenAndTextAreIgnored)
+{
+    const char* const documents[] = {
+        "<Other setKnobSensitivity=\"0.5\" setKnobMode=\"2\" setTooltips=\"1\" setGRmeterToVU=\"1\" setKnobValues=\"1\"/>",
+        "<QuillmoorZOLQjrSettings setKnobSensitivity=\"0.5\" setKnobMode=\"2\" setTooltips=\"1\" setGRmeterToVU=\"1\" "
+        "setKnobValues=\"1\">text<child setKnobMode=\"0\"/></QuillmoorZOLQjrSettings>",
+    };
+
+    for (const auto* document : documents)
+    {
+        writeText (document);
+        expectSettings (readGlobalSettings (file), { 0.5f, 2, true, true, true }, document);
+    }
+}
+
+TEST_F (SettingsFileTest, WriterCreatesTheFoldersAndWritesTheExactDocument)
+{
+    struct Case
+    {
+        double sensitivity;
+        int mode;
+        bool tooltips, meterSlow, knobValues;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 1.0, 0, false, true, true,
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+          "<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.0\" setKnobMode=\"0\" setTooltips=\"0\" setGRmeterToVU=\"1\"\r\n"
+          "                         setKnobValues=\"1\"/>\r\n" },
+        { 0.75, -1, true, false, false,
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+          "<QuillmoorZOLQjrSettings setKnobSensitivity=\"0.75\" setKnobMode=\"-1\" setTooltips=\"1\" setGRmeterToVU=\"0\"\r\n"
+          "                         setKnobValues=\"0\"/>\r\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        file.getParentDirectory().getParentDirectory().deleteRecursively();
+        EXPECT_TRUE (writeGlobalSettings (file, c.sensitivity, c.mode, c.tooltips, c.meterSlow, c.knobValues));
+        EXPECT_EQ (file.loadFileAsString(), juce::String (c.text));
+        EXPECT_EQ (filesInFolder(), juce::StringArray ("settings.xml")) << "no temporary file may stay behind";
+    }
+}
+
+TEST_F (SettingsFileTest, WrittenValuesReadBack)
+{
+    struct Case
+    {
+        double sensitivity;
+        int mode;
+        bool tooltips, meterSlow, knobValues;
+        GlobalSettings expected;
+    };
+    const Case cases[] = {
+        { 0.3, 0, true, true, false, { 0.3f, 0, true, true, false } },
+        { 1.8, 2, false, false, true, { 1.8f, 2, false, false, true } },
+        { 0.123456789, -1, true, true, true, { 0.3f, -1, true, true, true } },
+        { 1.23456789, 1, false, true, false, { 1.23456789f, 1, false, true, false } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (writeGlobalSettings (file, c.sensitivity, c.mode, c.tooltips, c.meterSlow, c.knobValues));
+        expectSettings (readGlobalSettings (file), c.expected, juce::String (c.sensitivity));
+    }
+}
+
+TEST_F (SettingsFileTest, IdenticalRewriteGivesIdenticalBytes)
+{
+    ASSERT_TRUE (writeGlobalSettings (file, 0.6180339887, 1, true, false, true));
+    juce::MemoryBlock first, second;
+    ASSERT_TRUE (file.loadFileAsData (first));
+    ASSERT_TRUE (writeGlobalSettings (file, 0.6180339887, 1, true, false, true));
+    ASSERT_TRUE (file.loadFileAsData (second));
+    EXPECT_EQ (first, second);
+}
+
+TEST_F (SettingsFileTest, ReadOnlyFileIsReplacedAndLeftWritable)
+{
+    writeElement ("setKnobMode=\"2\"");
+    ASSERT_TRUE (file.setReadOnly (true));
+
+    EXPECT_TRUE (writeGlobalSettings (file, 1.0, 1, false, false, false));
+    EXPECT_EQ (readGlobalSettings (file).knobMode, 1);
+
+    struct stat info {};
+    ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_NE (info.st_mode & S_IWUSR, 0u);
+}
+
+TEST_F (SettingsFileTest, WriterReplacesTheFileInOneStep)
+{
+    // A hard link keeps the old document's inode: a rename leaves it untouched, while
+    // rewriting settings.xml in place would change what the link shows.
+    writeElement ("setKnobMode=\"2\"");
+    const auto oldText = file.loadFileAsString();
+    const auto link = file.getSiblingFile ("old-link.xml");
+    ASSERT_EQ (::link (file.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    ASSERT_TRUE (writeGlobalSettings (file, 1.0, 1, false, false, false));
+    EXPECT_EQ (link.loadFileAsString(), oldText);
+    EXPECT_EQ (readGlobalSettings (file).knobMode, 1);
+    EXPECT_EQ (filesInFolder(), juce::StringArray ("old-link.xml", "settings.xml"));
+}
+
+TEST_F (SettingsFileTest, FailedWriteLeavesThePreviousStateAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        const char* previous; // nullptr: no settings file before the save
+    };
+    const Case cases[] = { { "no previous file", nullptr }, { "previous file", "<Old setKnobMode=\"2\"/>" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        file.getParentDirectory().getParentDirectory().deleteRecursively();
+        if (c.previous != nullptr)
+            writeText (c.previous);
+
+        bool written = true;
+        {
+            NoRoomForFiles full;
+            written = writeGlobalSettings (file, 1.0, 1, true, true, true);
+        }
+
+        EXPECT_FALSE (written);
+        if (c.previous == nullptr)
+        {
+            EXPECT_FALSE (file.exists()) << "a failed first save must not leave an empty settings file";
+            EXPECT_EQ (filesInFolder(), juce::StringArray());
+        }
+        else
+        {
+            EXPECT_EQ (file.loadFileAsString(), juce::String (c.previous));
+            EXPECT_EQ (filesInFolder(), juce::StringArray ("settings.xml"));
+        }
+    }
+}
+
+TEST_F (SettingsFileTest, WriterFailsQuietlyWhenTheFolderCannotBeCreated)
+{
+    // A plain file where the plug-in's folder belongs.
+    const auto blocker = file.getParentDirectory();
+    ASSERT_TRUE (blocker.getParentDirectory().createDirectory());
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+
+    EXPECT_FALSE (writeGlobalSettings (file, 1.0, 0, false, true, true));
+    EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
+    expectSettings (readGlobalSettings (file), noFileDefaults, "after the failed save");
+}
