@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A rotary knob drawn as one frame out of a vertical strip of pre-rendered images. A
+// double-click or an Option-click resets it to resetValue; Shift makes the wheel move it by
+// single steps.
+class FilmstripSlider : public juce::Slider
+{
+public:
+    explicit FilmstripSlider (const juce::String& name);
+
+    // Takes the strip of frames stacked from top to bottom; an invalid image leaves the
+    // vector knob in place.
+    void setFilmstrip (const juce::Image& image, int frames);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void paint (juce::Graphics& g) override;
+
+    double resetValue = 0.0;
+    juce::Image filmstrip;
+    int numFrames = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+
+private:
+    void paintVectorKnob (juce::Graphics& g, double proportion);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmstripSlider)
+};

@@ -1,0 +1,6 @@
+#include "FilmstripSlider_Param.h"
+
+FilmstripSlider_Param::FilmstripSlider_Param (juce::AudioParameterFloat* parameterToControl)
+    : FilmstripSliderBinding (parameterToControl)
+{
+}

@@ -1,0 +1,6 @@
+#include "ImageButton_Param.h"
+
+ImageButton_Param::ImageButton_Param (juce::AudioParameterBool* parameterToControl)
+    : ToggleButtonBinding (parameterToControl)
+{
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ImageButton_Quillmoor.h"
+#include "ToggleButtonBinding.h"
+
+// A styled toggle image button bound to a boolean parameter.
+class ImageButton_Param : public ToggleButtonBinding<ImageButton_Quillmoor>
+{
+public:
+    explicit ImageButton_Param (juce::AudioParameterBool* parameterToControl);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageButton_Param)
+};

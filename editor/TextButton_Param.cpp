@@ -1,0 +1,6 @@
+#include "TextButton_Param.h"
+
+TextButton_Param::TextButton_Param (juce::AudioParameterBool* parameterToControl)
+    : ToggleButtonBinding (parameterToControl)
+{
+}

@@ -1,0 +1,61 @@
+#include "ControlsTestProcessor.h"
+#include "MouseEvents.h"
+#include "editor/ComboBox_Param.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ComboBox_ParamTest : ::testing::Test
+{
+    ComboBox_ParamTest()
+    {
+        box.setBounds (0, 0, 60, 20);
+    }
+
+    // What the message loop does after a change of the selection: the box hears of its own
+    // selected-id value asynchronously.
+    void deliverSelectionChange()
+    {
+        auto selectedId = box.getSelectedIdAsValue();
+        box.valueChanged (selectedId);
+    }
+
+    ControlsTestProcessor processor;
+    ComboBox_Param box { processor.vuMode };
+};
+} // namespace
+
+TEST_F (ComboBox_ParamTest, ClickSelectsTheOtherItemAndWritesItsIndex)
+{
+    EXPECT_EQ (box.getName(), "VuMode");
+    EXPECT_EQ (box.getSelectedItemIndex(), -1) << "no items yet";
+
+    box.addItem ("GR", 11);
+    box.addItem ("VU", 12);
+    box.timerCallback();
+    deliverSelectionChange();
+    EXPECT_EQ (box.getSelectedItemIndex(), 0);
+    EXPECT_TRUE (processor.events.empty()) << "following the parameter writes nothing";
+
+    box.mouseDown (MouseEvents::at (box, { 30.0f, 10.0f }));
+    deliverSelectionChange();
+    EXPECT_EQ (processor.vuMode->getIndex(), 1);
+    ASSERT_EQ (processor.events.size(), 1u);
+    EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::gestureBegin), 0);
+}
+
+TEST_F (ComboBox_ParamTest, ChoiceWithoutAnItemSelectsNothingAndKeepsTheParameter)
+{
+    box.addItem ("GR", 1);
+    box.timerCallback();
+    deliverSelectionChange();
+    ASSERT_EQ (box.getSelectedItemIndex(), 0);
+
+    processor.vuMode->setValueNotifyingHost (1.0f);
+    box.timerCallback();
+    deliverSelectionChange();
+
+    EXPECT_EQ (box.getSelectedItemIndex(), -1);
+    EXPECT_EQ (processor.vuMode->getIndex(), 1) << "an empty selection must not write choice 0";
+}

@@ -1,0 +1,47 @@
+#include "ControlsTestProcessor.h"
+#include "MouseEvents.h"
+#include "editor/ImageButton_Param.h"
+#include "editor/TextButton_Param.h"
+
+#include <gtest/gtest.h>
+
+template <typename ButtonType>
+struct ToggleButtonBindingTest : ::testing::Test
+{
+    ToggleButtonBindingTest()
+    {
+        button.setBounds (0, 0, 40, 20);
+        button.setVisible (true);
+    }
+
+    ControlsTestProcessor processor;
+    ButtonType button { processor.bypass };
+};
+
+using BoundButtons = ::testing::Types<ImageButton_Param, TextButton_Param>;
+TYPED_TEST_SUITE (ToggleButtonBindingTest, BoundButtons);
+
+TYPED_TEST (ToggleButtonBindingTest, ClicksWriteTheToggleStateWithoutAGesture)
+{
+    auto& bypass = *this->processor.bypass;
+    EXPECT_EQ (this->button.getName(), "Bypass");
+
+    MouseEvents::click (this->button);
+    EXPECT_TRUE (bypass.get());
+    MouseEvents::click (this->button);
+    EXPECT_FALSE (bypass.get());
+
+    ASSERT_EQ (this->processor.events.size(), 2u) << "two changes, no gestures";
+    EXPECT_EQ (this->processor.countOf (ControlsTestProcessor::Event::change), 2);
+}
+
+TYPED_TEST (ToggleButtonBindingTest, FollowsTheParameterWithoutWritingBack)
+{
+    this->processor.bypass->setValueNotifyingHost (1.0f);
+    this->processor.events.clear();
+
+    this->button.timerCallback();
+
+    EXPECT_TRUE (this->button.getToggleState());
+    EXPECT_TRUE (this->processor.events.empty());
+}
