@@ -18,7 +18,6 @@ RadioButton::RadioButton (juce::AudioParameterChoice* parameterToControl)
     for (const auto edges : buttonEdges)
     {
         auto* button = buttons.add (new TextButton_Radio ({}));
-        button->setButtonText ({});
         button->setRadioGroupId (radioGroup);
         button->setWantsKeyboardFocus (false);
         button->setConnectedEdges (edges);
