@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The plug-in's audio processor: buses, the five parameters, the single program, the
+// state block and the compressor's audio path.
+class Processor : public juce::AudioProcessor
+{
+public:
+    Processor();
+    ~Processor() override;
+
+    // True: the gain-reduction meter uses the output meter's ballistics. Written on the
+    // message thread; requestMeterRedesign hands a change to the audio thread.
+    std::atomic<bool> grMeterToVU { true };
+
+    juce::AudioParameterFloat* compressParam = nullptr;
+    juce::AudioParameterFloat* makeupParam = nullptr;
+    juce::AudioParameterChoice* timingParam = nullptr;
+    juce::AudioParameterChoice* vuModeParam = nullptr;
+    juce::AudioParameterBool* bypassParam = nullptr;
+
+    // Meter readings written by the audio thread and read by the editor.
+    std::atomic<double> grMeterValue { 0.64 };
+    std::atomic<double> vuMeterValue { 0.0 };
+    std::atomic<int> vuMode { 0 };
+    // Written and read by the editor only.
+    std::atomic<double> meterDisplayValue { 0.0 };
+
+    // Asks the audio thread to design the meter filters again from grMeterToVU before its next block.
+    void requestMeterRedesign();
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    bool supportsDoublePrecisionProcessing() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                const juce::AudioChannelSet& mainOutputLayout,
+                                                bool idForAudioSuite) const override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+private:
+    std::atomic<bool> meterRedesignRequested { false };
+
+    template <typename Sample>
+    void process (juce::AudioBuffer<Sample>& buffer);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
+};

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds every format, installs the plug-ins for the current user and proves the build works
+# by running audio through the built plug-in.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/build.sh"
+
+artefacts="$root/build/ZOLQjr_artefacts/Release"
+mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin"
+rm -rf "$HOME/.vst3/ZOLQjr.vst3" "$HOME/.lv2/ZOLQjr.lv2"
+cp -r "$artefacts/VST3/ZOLQjr.vst3" "$HOME/.vst3/"
+cp -r "$artefacts/LV2/ZOLQjr.lv2" "$HOME/.lv2/"
+cp "$artefacts/Standalone/ZOLQjr" "$HOME/.local/bin/ZOLQjr"
+echo "Installed: ~/.vst3/ZOLQjr.vst3, ~/.lv2/ZOLQjr.lv2, ~/.local/bin/ZOLQjr"
+
+"$root/tools/demo.sh"

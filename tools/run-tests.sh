@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite. GUI tests need a display: without one,
+# the suite runs inside a virtual X server.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/build.sh"
+cd "$root/build"
+if [ -n "${DISPLAY:-}" ]; then
+    ctest --output-on-failure --parallel "$(nproc)"
+else
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)"
+fi
