@@ -1,5 +1,5 @@
 #include "editor/ComboBox_Quillmoor.h"
-#include "TestMouseEvent.h"
+#include "MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST (ComboBox_Quillmoor, ClicksFlipTwoItemsStepThroughMoreAndOpenTheMenuOnLeft)
         addItems (box, c.numItems);
         box.setSelectedItemIndex (c.selectedBefore, juce::dontSendNotification);
 
-        box.mouseDown (testMouseEvent (box, c.mods));
+        box.mouseDown (MouseEvents::at (box, { 30.0f, 10.0f }, c.mods));
 
         EXPECT_EQ (box.getSelectedItemIndex(), c.selectedAfter);
         EXPECT_EQ (box.popupsShown, c.popups);
@@ -77,9 +77,9 @@ TEST (ComboBox_Quillmoor, TwoLeftClicksGoThereAndBack)
     addItems (box, 2);
     box.setSelectedId (1, juce::dontSendNotification);
 
-    box.mouseDown (testMouseEvent (box, left));
+    MouseEvents::click (box, left);
     EXPECT_EQ (box.getText(), "OUT");
-    box.mouseDown (testMouseEvent (box, left));
+    MouseEvents::click (box, left);
     EXPECT_EQ (box.getText(), "GR");
 }
 
