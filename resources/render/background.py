@@ -1,0 +1,317 @@
+"""backgroundImage: the front panel, with the meter window cut out as dark glass."""
+import math
+
+import numpy as np
+from PIL import Image, ImageDraw
+
+import common
+import layout
+
+SUPER = 2
+W, H = layout.BACKGROUND_SIZE
+SW, SH = W * SUPER, H * SUPER
+CHEEK_LEFT, CHEEK_RIGHT = 42, 1159  # first plate column, first column of the right cheek
+LIGHT = np.array([-0.55, -0.62, 0.56])  # towards the key light: up-left, image y grows downwards
+LIGHT /= np.linalg.norm(LIGHT)
+rng = np.random.default_rng(7)
+
+CREAM = (0.90, 0.88, 0.82)
+
+
+def grid():
+    y, x = np.mgrid[0:SH, 0:SW].astype(np.float64)
+    return (x + 0.5) / SUPER, (y + 0.5) / SUPER  # artwork coordinates of each supersample
+
+
+X, Y = grid()
+
+
+def value_noise(cell, seed):
+    """Smooth value noise with features of `cell` artwork pixels."""
+    r = np.random.default_rng(seed)
+    gw, gh = int(W / cell) + 3, int(H / cell) + 3
+    lattice = r.random((gh, gw))
+    gx, gy = X / cell, Y / cell
+    ix, iy = gx.astype(int), gy.astype(int)
+    fx, fy = gx - ix, gy - iy
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    a = lattice[iy, ix] * (1 - fx) + lattice[iy, ix + 1] * fx
+    b = lattice[iy + 1, ix] * (1 - fx) + lattice[iy + 1, ix + 1] * fx
+    return a * (1 - fy) + b * fy
+
+
+def fbm(cell, octaves, seed):
+    total, amp, norm = 0.0, 1.0, 0.0
+    for o in range(octaves):
+        total = total + amp * value_noise(cell / 2 ** o, seed + o)
+        norm += amp
+        amp *= 0.5
+    return total / norm
+
+
+def leather_height():
+    """Pebbled grain: cells of a jittered grid, creased where two cells meet."""
+    cell = 3.2
+    gx, gy = X / cell, Y / cell
+    ix, iy = np.floor(gx).astype(int), np.floor(gy).astype(int)
+    gw, gh = int(W / cell) + 4, int(H / cell) + 4
+    jitter = rng.random((gh, gw, 2)) * 0.9 + 0.05
+    d1 = np.full(X.shape, 9.0)
+    d2 = np.full(X.shape, 9.0)
+    for dy in (-1, 0, 1):
+        for dx in (-1, 0, 1):
+            cx = np.clip(ix + dx, 0, gw - 1)
+            cy = np.clip(iy + dy, 0, gh - 1)
+            px = cx + jitter[cy, cx, 0]
+            py = cy + jitter[cy, cx, 1]
+            d = np.hypot(gx - px, gy - py)
+            d2 = np.where(d < d1, d1, np.minimum(d2, d))
+            d1 = np.minimum(d1, d)
+    crease = np.clip((d2 - d1) / 0.35, 0, 1)
+    pebble = np.sqrt(crease) * 0.8 + 0.2 * (1 - d1)
+    return pebble * 0.9 + fbm(40, 3, 11) * 0.5
+
+
+def shade(height, strength, spec=0.0, shininess=30):
+    """Diffuse and specular shading of a height field (heights in artwork pixels)."""
+    gy, gx = np.gradient(height * SUPER * strength)
+    n = np.stack([-gx, -gy, np.ones_like(gx)], axis=2)
+    n /= np.linalg.norm(n, axis=2, keepdims=True)
+    diffuse = np.clip((n * LIGHT).sum(axis=2), 0, 1)
+    half = LIGHT + np.array([0, 0, 1.0])
+    half /= np.linalg.norm(half)
+    specular = np.clip((n * half).sum(axis=2), 0, 1) ** shininess * spec
+    return diffuse, specular
+
+
+def plate():
+    height = leather_height()
+    diffuse, specular = shade(height, 0.55, spec=0.10, shininess=12)
+    base = np.array([0.235, 0.285, 0.335])  # blue-grey, linear light
+    mottle = 0.92 + 0.16 * fbm(120, 3, 3)[..., None]
+    # light falls off gently from the upper left, as in a studio photograph
+    falloff = (1.08 - 0.22 * (X / W) - 0.18 * (Y / H))[..., None]
+    return base * mottle * falloff * (0.35 + 0.85 * diffuse[..., None]) + specular[..., None]
+
+
+def wood():
+    """Walnut cheeks: stretched noise for grain, rounded outer edges."""
+    warp = fbm(60, 3, 21) * 14
+    rings = np.sin((X * 1.9 + warp * 3 + fbm(9, 2, 23) * 4) * 0.9)
+    fine = fbm(1.6, 2, 27)
+    streak = 0.5 + 0.5 * rings
+    tone = 0.55 + 0.30 * streak + 0.25 * (fine - 0.5) + 0.2 * (fbm(30, 2, 29) - 0.5)
+    colour = np.stack([0.30 * tone, 0.145 * tone, 0.065 * tone], axis=2)
+    # rounded profile across each cheek
+    left = np.clip(X / CHEEK_LEFT, 0, 1)
+    right = np.clip((W - X) / (W - CHEEK_RIGHT), 0, 1)
+    u = np.where(X < W / 2, left, right)
+    profile = np.sqrt(np.clip(1 - (1 - u) ** 2, 0, 1))
+    side = np.where(X < W / 2, 1.0, 0.72)
+    sheen = np.exp(-((u - 0.55) / 0.18) ** 2) * 0.05
+    return colour * (0.45 + 0.65 * profile * side)[..., None] * (1.05 - 0.15 * Y / H)[..., None] + sheen[..., None]
+
+
+def disc_mask(cx, cy, r, soft=0.7):
+    return np.clip((r - np.hypot(X - cx, Y - cy)) / soft + 0.5, 0, 1)
+
+
+def rect_mask(x0, y0, x1, y1, radius, soft=0.7):
+    """Antialiased rounded rectangle covering [x0, x1) x [y0, y1) in artwork pixels."""
+    qx = np.maximum(np.abs(X - (x0 + x1) / 2) - ((x1 - x0) / 2 - radius), 0)
+    qy = np.maximum(np.abs(Y - (y0 + y1) / 2) - ((y1 - y0) / 2 - radius), 0)
+    d = np.hypot(qx, qy) - radius
+    return np.clip(-d / soft + 0.5, 0, 1), d
+
+
+def blend(rgb, colour, mask):
+    return rgb * (1 - mask[..., None]) + np.asarray(colour) * mask[..., None]
+
+
+def knob_well(rgb, cx, cy):
+    """A shallow black recess around each knob, lit from the upper left."""
+    r = np.hypot(X - cx, Y - cy)
+    well = disc_mask(cx, cy, 84)
+    angle = np.arctan2(Y - cy, X - cx)
+    rim = np.exp(-((r - 82.5) / 1.6) ** 2)
+    lit_rim = 0.5 + 0.5 * np.cos(angle - math.atan2(1, 1))  # lower right catches the light
+    rgb = blend(rgb, (0.012, 0.013, 0.015), well)
+    rgb = rgb + (rim * lit_rim * 0.16)[..., None]
+    # a dark inner shadow under the upper-left lip
+    inner = np.clip(1 - (84 - r) / 8, 0, 1) * well * (0.5 - 0.5 * np.cos(angle - math.atan2(1, 1)))
+    return rgb * (1 - 0.6 * inner[..., None])
+
+
+def bezel(rgb):
+    """The meter's black frame: a raised rounded rectangle with a bevelled inner edge."""
+    outer, d_out = rect_mask(429, 85, 774, 292, 10)
+    shadow = common.blur(outer, 5 * SUPER)
+    rgb = rgb * (1 - 0.55 * np.roll(np.roll(shadow, 3 * SUPER, 0), 3 * SUPER, 1)[..., None])
+    height = np.clip(-d_out / 4.0, 0, 1)
+    diffuse, specular = shade(height * 3, 1.0, spec=0.4, shininess=40)
+    frame = (0.02 + 0.05 * diffuse)[..., None] * np.array([1, 1, 1.05]) + specular[..., None]
+    return blend(rgb, np.zeros(3), outer) + frame * outer[..., None]
+
+
+def glass_alpha():
+    """Alpha 15 inside the window, rising to opaque over a few pixels outside it."""
+    x0, y0, x1, y1 = layout.METER_WINDOW
+    _, d = rect_mask(x0, y0, x1 + 1, y1 + 1, 3)
+    ramp = np.clip(d / 5.0, 0, 1) ** 0.8
+    return layout.GLASS_ALPHA / 255 + (1 - layout.GLASS_ALPHA / 255) * ramp, d
+
+
+def lever_plate(rgb):
+    """Brushed steel escutcheon behind the lever's slot."""
+    plate_mask, d = rect_mask(494, 340, 706, 396, 8)
+    brushed = 0.55 + 0.08 * fbm(0.6, 1, 41) * 0 + 0.06 * (value_noise(1, 43) - 0.5)
+    streaks = np.asarray(common.blur(rng.random((SH, 1)).repeat(SW, axis=1), 0.6))
+    tone = 0.42 + 0.10 * streaks + 0.06 * (1 - X / W)
+    edge = np.clip(-d / 2.0, 0, 1)
+    diffuse, specular = shade(edge * 2, 1.0, spec=0.3, shininess=20)
+    steel = (tone * (0.6 + 0.5 * diffuse))[..., None] * np.array([0.95, 0.97, 1.0]) + specular[..., None]
+    shadow = common.blur(plate_mask, 3 * SUPER)
+    rgb = rgb * (1 - 0.45 * np.roll(np.roll(shadow, 2 * SUPER, 0), 2 * SUPER, 1)[..., None])
+    return blend(rgb, steel.reshape(-1, 3).mean(0), 0 * plate_mask) * (1 - plate_mask[..., None]) + steel * plate_mask[..., None]
+
+
+def lamp_recess(rgb):
+    cx, cy = layout.POWER_AREA[0] + layout.POWER_AREA[2] / 2, layout.POWER_AREA[1] + layout.POWER_AREA[3] / 2
+    m = disc_mask(cx, cy + 4, 44)
+    return rgb * (1 - 0.5 * common.blur(m, 4 * SUPER)[..., None])
+
+
+def paste_sprite(rgb, sprite, cx, cy):
+    """Composite a supersampled RGBA sprite (linear RGB) centred at an artwork position."""
+    h, w = sprite.shape[:2]
+    x0, y0 = int(round(cx * SUPER - w / 2)), int(round(cy * SUPER - h / 2))
+    region = rgb[y0:y0 + h, x0:x0 + w]
+    s = sprite[:region.shape[0], :region.shape[1]]
+    a = s[..., 3:]
+    region[:] = region * (1 - a) + s[..., :3] * a
+    return rgb
+
+
+def pov_sprite(part, width, height, declares):
+    path = common.work_path("background", "part%d_%s.png" % (part, "_".join(str(v) for v in declares.values())))
+    common.povray("parts.pov", path, width, height, declares=dict(Part=part, **declares))
+    s = common.rgba_array(Image.open(path))
+    s[..., :3] = s[..., :3] ** 2.2
+    return s
+
+
+def screws_and_hinges(rgb):
+    screw_shadow = np.zeros(X.shape)
+    for cx, cy in ((70, 28), (1131, 28)):
+        screw_shadow = np.maximum(screw_shadow, disc_mask(cx + 1.5, cy + 2, 11.5))
+    rgb = rgb * (1 - 0.6 * common.blur(screw_shadow, 1.5 * SUPER)[..., None])
+    for (cx, cy), turn in zip(((70, 28), (1131, 28)), (32, -61)):
+        rgb = paste_sprite(rgb, pov_sprite(1, 32 * SUPER, 32 * SUPER, {"Turn": turn}), cx, cy)
+    # piano hinge: knuckles across the plate along the bottom edge
+    y = 482.5
+    shadow = rect_mask(CHEEK_LEFT, y - 9, CHEEK_RIGHT, y + 13, 6)[0]
+    rgb = rgb * (1 - 0.5 * common.blur(shadow, 3 * SUPER)[..., None])
+    segment = pov_sprite(2, 128 * SUPER, 32 * SUPER, {})
+    n = 9
+    length = (CHEEK_RIGHT - CHEEK_LEFT) / n
+    for i in range(n):
+        cx = CHEEK_LEFT + (i + 0.5) * length
+        seg = segment.copy()
+        # stretch the rendered knuckle to the segment length
+        img = common.to_image(seg).resize((int(round(length * SUPER)) - 2, seg.shape[0]), Image.LANCZOS)
+        rgb = paste_sprite(rgb, common.rgba_array(img), cx, y)
+    return rgb
+
+
+def draw_text_layer():
+    """Captions and dial scales, drawn in white on a transparent supersampled layer."""
+    layer = Image.new("L", (SW, SH), 0)
+    d = ImageDraw.Draw(layer)
+
+    def caption(text, cx, cy, size, kind="caption", spacing=0.12):
+        f = common.font(kind, size * SUPER)
+        widths = [d.textlength(ch, font=f) for ch in text]
+        total = sum(widths) + spacing * size * SUPER * (len(text) - 1)
+        x = cx * SUPER - total / 2
+        for ch, w in zip(text, widths):
+            d.text((x, cy * SUPER), ch, font=f, fill=255, anchor="lm")
+            x += w + spacing * size * SUPER
+
+    for text, cx, cy, size in (("COMPRESS", 240, 51, 17), ("MAKE-UP", 961, 51, 17),
+                               ("TIME CONSTANTS", 600, 328, 14), ("POWER", 1078, 362, 14)):
+        caption(text, cx, cy, size)
+    for text, cx in zip(("FAST", "SLOW", "AUTO"), layout.CAPTION_X):
+        caption(text, cx, 422.5, 15)
+    for cx in layout.CAPTION_X:
+        d.line([(cx * SUPER, 398 * SUPER), (cx * SUPER, 408 * SUPER)], fill=255, width=int(2.2 * SUPER))
+
+    for (cx, cy), start in zip(layout.KNOB_CENTRES, (0, -12)):
+        end = start + 48
+        for v in range(start, end + 1):
+            a = layout.knob_value_angle(v, start, end)
+            sx, sy = math.sin(a), -math.cos(a)
+            major = (v - start) % 6 == 0
+            if major:
+                r0, r1, width = 90, 104, 3.0
+                d.line([((cx + r0 * sx) * SUPER, (cy + r0 * sy) * SUPER),
+                        ((cx + r1 * sx) * SUPER, (cy + r1 * sy) * SUPER)], fill=255, width=int(width * SUPER))
+                f = common.font("numeral", 19 * SUPER)
+                rt = 120
+                d.text(((cx + rt * sx) * SUPER, (cy + rt * sy) * SUPER), str(v), font=f, fill=255, anchor="mm")
+            else:
+                r = 95
+                rr = 1.5 * SUPER
+                px, py = (cx + r * sx) * SUPER, (cy + r * sy) * SUPER
+                d.ellipse([px - rr, py - rr, px + rr, py + rr], fill=255)
+    return np.asarray(layer, dtype=np.float64) / 255.0
+
+
+def logo_layer(rgb):
+    import logo
+    art = logo.render(180 * SUPER, 44 * SUPER)
+    return paste_sprite(rgb, art, 597, 50)
+
+
+def edge_alpha():
+    mask, d = rect_mask(0, 0, W, H, 7, soft=1.6)
+    return mask
+
+
+def main():
+    rgb = plate()
+    cheeks = ((X < CHEEK_LEFT) | (X >= CHEEK_RIGHT)).astype(np.float64)
+    # a dark seam where plate meets wood, with the plate's edge catching light
+    seam = np.exp(-((X - CHEEK_LEFT) / 1.2) ** 2) + np.exp(-((X - CHEEK_RIGHT) / 1.2) ** 2)
+    rgb = rgb * (1 - cheeks[..., None]) + wood() * cheeks[..., None]
+    rgb = rgb * (1 - 0.7 * seam[..., None])
+    for c in layout.KNOB_CENTRES:
+        rgb = knob_well(rgb, *c)
+    rgb = lever_plate(rgb)
+    rgb = lamp_recess(rgb)
+    rgb = bezel(rgb)
+    rgb = screws_and_hinges(rgb)
+
+    text = draw_text_layer()
+    # screen printing: a faint dark halo keeps the paint readable on the grain
+    halo = common.blur(text, 1.2 * SUPER)
+    rgb = rgb * (1 - 0.35 * halo[..., None])
+    rgb = blend(rgb, np.asarray(CREAM) ** 2.2, text * 0.96)
+    rgb = logo_layer(rgb)
+
+    alpha, _ = glass_alpha()
+    alpha = np.minimum(alpha, edge_alpha())
+    # the glass itself is near-black so the face shows through slightly darkened
+    window = 1 - np.clip(glass_alpha()[1] / 5.0, 0, 1)
+    rgb = blend(rgb, np.array([0.0, 0.004, 0.008]), window)
+    srgb = np.clip(rgb, 0, 1) ** (1 / 2.2)
+    image = common.to_image(np.concatenate([srgb, alpha[..., None]], axis=2))
+    image = common.downsample(image, (W, H))
+    # keep the glass exactly at its alpha
+    a = np.asarray(image).copy()
+    x0, y0, x1, y1 = layout.METER_WINDOW
+    a[y0:y1 + 1, x0:x1 + 1, 3] = layout.GLASS_ALPHA
+    common.save_png(Image.fromarray(a, "RGBA"), "backgroundImage.png")
+
+
+if __name__ == "__main__":
+    main()

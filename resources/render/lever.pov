@@ -1,0 +1,82 @@
+// TIME CONSTANTS lever: a chrome stem with a black ball riding in a horizontal slot.
+// Scene units are artwork pixels of the switch's area (315 x 116), origin at its centre,
+// so the camera maps the panel plane onto the 392 x 146 frame as the editor's stretch undoes.
+// Declare BallX (frame pixels) for the ball's position, Shadow=1 for the shadow pass.
+#version 3.7;
+#include "common.inc"
+
+#ifndef (BallX) #declare BallX = 198; #end
+#ifndef (Shadow) #declare Shadow = 0; #end
+
+#macro SX(fx) (fx * 315 / 392 - 157.5) #end
+#macro SY(fy) (58 - fy * 116 / 146) #end
+
+camera {
+    perspective
+    location <0, 0, -CameraDistance>
+    direction <0, 0, CameraDistance>
+    right <315, 0, 0>
+    up <0, 116, 0>
+}
+KeyLights()
+
+#declare Chrome = texture {
+    pigment { rgb <0.75, 0.76, 0.78> }
+    finish { ambient 0 diffuse 0.12 specular 0.9 roughness 0.003 metallic reflection { 0.6, 0.8 metallic } }
+}
+#declare BallFinish = texture {
+    pigment { rgb <0.012, 0.012, 0.014> }
+    finish { ambient 0 diffuse 0.5 specular 0.7 roughness 0.003 reflection { 0.03, 0.12 fresnel } conserve_energy }
+}
+
+#declare X0 = SX(81);  #declare X1 = SX(315);
+#declare Y0 = SY(67);  #declare Y1 = SY(15);
+#declare Round = 9;
+#declare Depth = 16;
+
+#macro SlotShape(grow, z0, z1)
+    union {
+        box { <X0 + Round - grow, Y0 - grow, z0>, <X1 - Round + grow, Y1 + grow, z1> }
+        box { <X0 - grow, Y0 + Round - grow, z0>, <X1 + grow, Y1 - Round + grow, z1> }
+        cylinder { <X0 + Round, Y0 + Round, z0>, <X0 + Round, Y0 + Round, z1>, Round + grow }
+        cylinder { <X1 - Round, Y0 + Round, z0>, <X1 - Round, Y0 + Round, z1>, Round + grow }
+        cylinder { <X0 + Round, Y1 - Round, z0>, <X0 + Round, Y1 - Round, z1>, Round + grow }
+        cylinder { <X1 - Round, Y1 - Round, z0>, <X1 - Round, Y1 - Round, z1>, Round + grow }
+    }
+#end
+
+// the panel around the slot shadows the slot's floor and shows in the chrome, but is not drawn
+#declare Panel = difference {
+    box { <-400, -300, 0>, <400, 300, 4> }
+    SlotShape(0, -1, 5)
+    pigment { rgb <0.25, 0.29, 0.33> } finish { ambient 0 diffuse 0.7 }
+}
+#declare Slot = difference {
+    SlotShape(0.01, 0, Depth)
+    SlotShape(-0.8, -1, Depth - 1.5)
+    texture { pigment { rgb 0.03 } finish { ambient 0 diffuse 0.6 specular 0.1 roughness 0.05 } }
+}
+
+// stem: from a carriage in the slot, leaning down towards the viewer; ball at its tip
+#declare BallZ = -58;
+#declare BallR = 15.5;
+#declare BallY = SY(60);
+#declare BaseY = SY(41);
+#declare Magnify = CameraDistance / (CameraDistance + BallZ);
+#declare BallPos = <SX(BallX) / Magnify, BallY / Magnify, BallZ>;
+#declare BasePos = <BallPos.x, BaseY, 6>;
+#declare Lever = union {
+    box { <-11, -14, 0>, <11, 14, 10> translate <BasePos.x, BaseY, 4> texture { Chrome } }
+    cylinder { BasePos, <BasePos.x, BaseY, 0>, 8 texture { Chrome } }
+    cone { BasePos, 4.6, BallPos, 3.2 texture { Chrome } }
+    sphere { BallPos, BallR texture { BallFinish } }
+}
+
+#if (Shadow)
+    object { Lever no_image }
+    object { Panel pigment { rgb 1 } finish { ambient 0 diffuse 1 } }
+#else
+    object { Panel no_image }
+    object { Slot }
+    object { Lever }
+#end

@@ -1,0 +1,118 @@
+"""docs/artwork-preview*.png: the images stacked as the editor shows them at 721 x 296.
+
+Placement follows the editor: each component's bounds are the layout rectangle times 0.6,
+rounded; filmstrip frames are stretched to their component; the face and the lamp keep
+their proportions; the background covers the window from the top; the needle is drawn as
+the needle component draws it.
+"""
+import math
+import os
+
+import numpy as np
+from PIL import Image
+
+import common
+import layout
+
+S = layout.EDITOR_SCALE
+WINDOW = (int(1202 * S), int(494 * S))
+
+
+def scaled(rect):
+    return tuple(int(round(v * S)) for v in rect)
+
+
+def load(name):
+    return Image.open(os.path.join(common.RESOURCES, name)).convert("RGBA")
+
+
+def frame(strip, count, index):
+    h = strip.height // count
+    return strip.crop((0, h * index, strip.width, h * index + h))
+
+
+def place(canvas, image, rect, keep_proportions=False):
+    x, y, w, h = rect
+    if keep_proportions:
+        s = min(w / image.width, h / image.height)
+        dw, dh = image.width * s, image.height * s
+        big = image.resize((int(round(dw * 4)), int(round(dh * 4))), Image.LANCZOS)
+        layer = Image.new("RGBA", (w * 4, h * 4))
+        layer.alpha_composite(big, (int(round((w - dw) * 2)), int(round((h - dh) * 2))))
+        image, (tw, th) = layer, (w, h)
+    canvas.alpha_composite(image.resize((w, h), Image.LANCZOS), (x, y))
+
+
+def needle_layer(position):
+    """The needle component's drawing, supersampled: shadow image and bar about the pivot."""
+    x, y, w, h = scaled(layout.NEEDLE_AREA)
+    ss = 4
+    p = min(max(position, 0.056), 0.958)
+    a = p * 2.16 - 1.08 + math.pi
+    yy, xx = np.mgrid[0:h * ss, 0:w * ss].astype(np.float64)
+    gx, gy = (xx + 0.5) / ss - w / 2, (yy + 0.5) / ss - w / 2
+    # inverse of the rotation: local coordinates of every sample
+    lx = math.cos(a) * gx + math.sin(a) * gy
+    ly = -math.sin(a) * gx + math.cos(a) * gy
+    out = np.zeros((h * ss, w * ss, 4))
+    shadow = np.asarray(load("needleShadowImage.png"), dtype=np.float64) / 255.0
+    sx0, sw = int(h * -0.0525), h // 10
+    u = ((lx - sx0) / sw * shadow.shape[1]).astype(int)
+    v = (ly / h * shadow.shape[0]).astype(int)
+    inside = (u >= 0) & (u < shadow.shape[1]) & (v >= 0) & (v < shadow.shape[0])
+    out[inside] = shadow[v[inside], u[inside]]
+    f = w * 0.016 * 0.5
+    bar = (np.abs(lx) <= f / 2) & (ly >= 0) & (ly <= h)
+    needle = np.array([0x4b, 0x42, 0x39, 255]) / 255.0
+    out[bar] = common.over(np.broadcast_to(needle, out[bar].shape)[None], out[bar][None])[0]
+    img = common.to_image(out).resize((w, h), Image.LANCZOS)
+    return img, (x, y)
+
+
+def compose(knob_frames, switch_frame, lamp_on, needle_position):
+    canvas = Image.new("RGBA", WINDOW, (0x18, 0x18, 0x18, 255))
+    place(canvas, load("vuFaceLitImage.png" if lamp_on else "vuFaceDimImage.png"),
+          scaled((426, 83, 347, 208)), keep_proportions=True)
+    needle, pos = needle_layer(needle_position)
+    canvas.alpha_composite(needle, pos)
+    bg = load("backgroundImage.png")
+    s = max(WINDOW[0] / bg.width, WINDOW[1] / bg.height)
+    big = bg.resize((int(round(bg.width * s * 4)), int(round(bg.height * s * 4))), Image.LANCZOS)
+    canvas.alpha_composite(big.resize((WINDOW[0], int(round(bg.height * s))), Image.LANCZOS).crop(
+        (0, 0) + WINDOW), (0, 0))
+    place(canvas, load("powerOnImage.png" if lamp_on else "powerOffImage.png"), scaled(layout.POWER_AREA), True)
+    knobs = load("knobFilmstripImage.png")
+    for left, k in zip((124, 846), knob_frames):
+        x, y, w, h = scaled((left, 100, 234, 250))
+        place(canvas, frame(knobs, layout.KNOB_FRAMES, k), (x, y, w, h - round(26 * S) + round(2 * S)))
+    place(canvas, frame(load("timingSwitchFilmstripImage.png"), 3, switch_frame), scaled(layout.SWITCH_AREA))
+    return canvas
+
+
+def main():
+    os.makedirs(common.DOCS, exist_ok=True)
+    zero_db = layout.round_half_even(143 * 12 / 48)
+    shots = [
+        # knobs at 0 (COMPRESS 0, MAKE-UP 0 dB), SLOW, lamp on, needle at rest on 0 VU
+        ((0, zero_db), 1, True, 0.64),
+        # both knobs at their middle, FAST, bypassed
+        ((72, 72), 0, False, 0.64),
+        # both at full, AUTO, needle at +3 VU
+        ((143, 143), 2, True, layout.meter_to_needle(0.64 * 10 ** (3 / 20))),
+    ]
+    panels = [compose(*shot) for shot in shots]
+    for i, p in enumerate(panels, 1):
+        p.save(os.path.join(common.DOCS, "artwork-preview-%d.png" % i))
+    # the meter at -20, -10, 0 and +3 VU, enlarged, to check the scale against the needle
+    crops = []
+    for db in (-20, -10, 0, 3):
+        p = compose((0, zero_db), 1, True, layout.meter_to_needle(0.64 * 10 ** (db / 20)))
+        crops.append(p.crop((260, 55, 460, 170)).resize((400, 230), Image.LANCZOS))
+    sheet = Image.new("RGBA", (800, 460))
+    for i, c in enumerate(crops):
+        sheet.paste(c, ((i % 2) * 400, (i // 2) * 230))
+    sheet.save(os.path.join(common.DOCS, "artwork-preview-meter.png"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,108 @@
+#include <editor/Artwork.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+struct ImageCase
+{
+    const char* name;
+    std::function<juce::Image()> load;
+    int width;
+    int height;
+};
+
+const ImageCase imageCases[] = {
+    { "background", [] { return Artwork::background(); }, 1202, 494 },
+    { "knobFilmstrip", [] { return Artwork::knobFilmstrip(); }, 199, 27072 },
+    { "timingSwitchFilmstrip", [] { return Artwork::timingSwitchFilmstrip(); }, 392, 438 },
+    { "vuFace lit", [] { return Artwork::vuFace (true); }, 347, 208 },
+    { "vuFace dim", [] { return Artwork::vuFace (false); }, 347, 208 },
+    { "power on", [] { return Artwork::power (true); }, 127, 133 },
+    { "power off", [] { return Artwork::power (false); }, 127, 133 },
+    { "needleShadow", [] { return Artwork::needleShadow(); }, 32, 320 },
+    { "logo", [] { return Artwork::logo(); }, 360, 88 },
+};
+} // namespace
+
+TEST (Artwork, EveryImageDecodesAtItsSize)
+{
+    for (const auto& c : imageCases)
+    {
+        const auto image = c.load();
+        ASSERT_TRUE (image.isValid()) << c.name;
+        EXPECT_EQ (image.getWidth(), c.width) << c.name;
+        EXPECT_EQ (image.getHeight(), c.height) << c.name;
+    }
+}
+
+TEST (Artwork, FilmstripsDivideIntoWholeFrames)
+{
+    const auto knob = Artwork::knobFilmstrip();
+    EXPECT_EQ (knob.getHeight() % 144, 0);
+    EXPECT_EQ (knob.getHeight() / 144, 188);
+
+    const auto lever = Artwork::timingSwitchFilmstrip();
+    EXPECT_EQ (lever.getHeight() % 3, 0);
+    EXPECT_EQ (lever.getHeight() / 3, 146);
+}
+
+TEST (Artwork, MeterWindowIsDarkGlassInAnOpaquePanel)
+{
+    const auto image = Artwork::background();
+    ASSERT_TRUE (image.hasAlphaChannel());
+
+    // the whole window, edge pixels included, lets the meter show through
+    for (int y = 103; y <= 273; ++y)
+        for (int x = 447; x <= 752; ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 15) << x << ", " << y;
+
+    // the plate, the bezel around the window and the wooden cheeks are opaque
+    const juce::Point<int> opaque[] = { { 300, 400 }, { 600, 88 }, { 600, 288 }, { 20, 250 }, { 1180, 250 } };
+    for (auto p : opaque)
+        EXPECT_EQ (image.getPixelAt (p.x, p.y).getAlpha(), 255) << p.toString();
+
+    // rounded-off corners
+    EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 128);
+    EXPECT_LT (image.getPixelAt (1201, 493).getAlpha(), 128);
+}
+
+TEST (Artwork, LargeImagesAreDecodedOncePerProcess)
+{
+    const std::function<juce::Image()> shared[] = {
+        [] { return Artwork::background(); },
+        [] { return Artwork::knobFilmstrip(); },
+        [] { return Artwork::timingSwitchFilmstrip(); },
+        [] { return Artwork::vuFace (true); },
+        [] { return Artwork::vuFace (false); },
+        [] { return Artwork::power (true); },
+        [] { return Artwork::power (false); },
+    };
+
+    for (const auto& load : shared)
+    {
+        auto first = load();
+        const auto* pixels = first.getPixelData();
+        EXPECT_EQ (load().getPixelData(), pixels);
+
+        // once no editor holds the image and the cache drops unused entries, the next
+        // request still gets the pixels decoded the first time
+        first = {};
+        juce::ImageCache::releaseUnusedImages();
+        EXPECT_EQ (load().getPixelData(), pixels);
+    }
+
+    EXPECT_NE (Artwork::vuFace (true).getPixelData(), Artwork::vuFace (false).getPixelData());
+    EXPECT_NE (Artwork::power (true).getPixelData(), Artwork::power (false).getPixelData());
+}
+
+TEST (Artwork, CachedImagesAreSharedWhileInUse)
+{
+    const auto shadow = Artwork::needleShadow();
+    EXPECT_EQ (Artwork::needleShadow().getPixelData(), shadow.getPixelData());
+
+    const auto logo = Artwork::logo();
+    EXPECT_EQ (Artwork::logo().getPixelData(), logo.getPixelData());
+}
