@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -89,6 +92,36 @@ TEST (CompressorEngine, IdenticalInputsGiveIdenticalOutputs)
         ASSERT_EQ (left, engine.getRightOutput());
         ASSERT_EQ (left, engine.getFinalOutput (0) * engine.getOutputScale());
     }
+}
+
+TEST (CompressorEngine, LinkedStereoGivesBothSidesTheSameGain)
+{
+    auto engine = preparedEngine (1.0);
+    double sumLeft = 0.0, sumRight = 0.0;
+
+    for (int i = 0; i < 48000; ++i)
+    {
+        const double x = sine (1.0, 1000.0, 48000.0, i);
+        engine.processStereo (0.5 * x, 0.05 * x);
+
+        if (i >= 24000)
+        {
+            sumLeft += std::abs (engine.getFinalOutput (0));
+            sumRight += std::abs (engine.getFinalOutput (1));
+        }
+    }
+
+    // the quiet side is held down as far as the loud one: its level stays a tenth of the left's;
+    // 10 % allows for the level-dependent colouration (unlinked, it would reduce far less)
+    EXPECT_NEAR (sumRight / sumLeft, 0.1, 0.01);
+
+    // the shared detectors hear the right channel too
+    auto rightOnly = preparedEngine (1.0);
+
+    for (int i = 0; i < 48000; ++i)
+        rightOnly.processStereo (0.0, sine (0.5, 1000.0, 48000.0, i));
+
+    EXPECT_LT (rightOnly.gain, 0.5);
 }
 
 TEST (CompressorEngine, CopiesAndNewEnginesRenderTheSame)
@@ -239,3 +272,68 @@ TEST (CompressorEngine, PresenceAndShelvesGrowWithCompress)
         EXPECT_NEAR (engine.getHighShelf (1).amount, c.highShelfAmount, 1e-12) << c.h;
     }
 }
+
+#if defined(__GLIBC__) && defined(__x86_64__)
+// Pins every bit of the rendered output so that a rewrite for speed can prove it renders the same
+// samples. The figures hold for glibc's maths library on x86-64; other libraries round some of
+// exp, log, sin, cos, tan and pow differently in the last bit.
+TEST (CompressorEngine, ReferenceRenderIsBitExact)
+{
+    struct Case
+    {
+        double sampleRate;
+        bool stereo;
+        std::uint64_t expectedHash;
+    };
+
+    const Case cases[] = {
+        { 32000.0, true, 0x85c16248f476e6a0ull },
+        { 44100.0, false, 0x36b2fab62c3a7f56ull },
+        { 44100.0, true, 0x86bcc74acabc9fd6ull },
+        { 96000.0, false, 0x0c8c5f749cb0e208ull },
+        { 96000.0, true, 0x259cec72c532ede3ull },
+    };
+
+    for (const auto& c : cases)
+    {
+        CompressorEngine engine;
+        std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the output bits
+
+        const auto addToHash = [&hash] (double v)
+        {
+            std::uint64_t bits = 0;
+            std::memcpy (&bits, &v, sizeof (bits));
+            hash = (hash ^ bits) * 1099511628211ull;
+        };
+
+        for (int i = 0; i < 30000; ++i)
+        {
+            // blocks of 512 cycle through COMPRESS settings and timing types
+            if (i % 512 == 0)
+            {
+                const double h = std::array { 0.0, 0.3, 0.6, 1.0 }[static_cast<size_t> ((i / 512) % 4)];
+                const int timingType = std::array { 1, 2, 5 }[static_cast<size_t> ((i / 2048) % 3)];
+                engine.setup (timingType, c.sampleRate, h, 0.4 * h + 0.01, 0.1 * h + 0.51);
+            }
+
+            // bursts that drive the stages in and out of reduction
+            const double level = (i / 3000) % 2 == 0 ? 0.5 : 0.02;
+            const double x = sine (level, 330.0, c.sampleRate, i) + sine (0.3 * level, 2900.0, c.sampleRate, i);
+
+            if (c.stereo)
+            {
+                addToHash (engine.processStereo (x, 0.7 * x));
+                addToHash (engine.getRightOutput());
+            }
+            else
+            {
+                addToHash (engine.processMono (x));
+            }
+
+            addToHash (engine.gain);
+        }
+
+        EXPECT_EQ (hash, c.expectedHash) << c.sampleRate << (c.stereo ? " stereo" : " mono") << std::hex << " hash 0x" << hash;
+    }
+}
+#endif
