@@ -1,5 +1,7 @@
 #include "processor/Processor.h"
 
+#include "editor/Editor.h"
+
 #include "processor/DecibelValueText.h"
 #include "processor/PluginState.h"
 #include "settings/SettingsFile.h"
@@ -37,6 +39,9 @@ Processor::Processor()
                                                        juce::StringArray { "GR", "VU" }, 0));
     bypassParam = add (new juce::AudioParameterBool ({ "Bypass", 0 }, "Bypass", false));
 
+    designMeters();
+    audioPath.beginBlock ({ timingType, getSampleRate(), compressAmount(), 1.0f, false });
+
     grMeterToVU = readGlobalSettings (getSettingsFile()).grMeterSlow;
 }
 
@@ -49,15 +54,57 @@ void Processor::requestMeterRedesign()
 
 const juce::String Processor::getName() const { return "ZOLQjr"; }
 
-void Processor::prepareToPlay (double, int) {}
+double Processor::compressAmount() const
+{
+    return (double) compressParam->convertTo0to1 (compressParam->get());
+}
+
+void Processor::designMeters()
+{
+    audioPath.designMeters (getSampleRate(), grMeterToVU.load (std::memory_order_relaxed));
+}
+
+// The host's sample rate is taken from the processor, which JUCE has already updated.
+void Processor::prepareToPlay (double, int)
+{
+    designMeters();
+    audioPath.prepare (timingType, getSampleRate(), compressAmount());
+}
 
 void Processor::releaseResources() {}
 
 template <typename Sample>
 void Processor::process (juce::AudioBuffer<Sample>& buffer)
 {
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (meterRedesignRequested.exchange (false, std::memory_order_acquire))
+        designMeters();
+
+    constexpr int timingTypes[] = { 1, 2, 5 };
+    const auto timingIndex = timingParam->getIndex();
+    if (timingIndex >= 0 && timingIndex <= 2)
+        timingType = timingTypes[timingIndex];
+
+    vuMode.store (vuModeParam->getIndex(), std::memory_order_relaxed);
+
+    const auto makeupDb = makeupParam->get();
+    const auto makeup = std::exp (makeupDb * 0.115129255f);
+    audioPath.beginBlock ({ timingType, getSampleRate(), compressAmount(), makeup, bypassParam->get() });
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numInputs = getTotalNumInputChannels();
+    if (numInputs == 2)
+        audioPath.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    else if (numInputs == 1)
+        audioPath.processMono (buffer.getWritePointer (0), numSamples);
+
+    audioPath.recoverFromNonFiniteState();
+    grMeterValue.store (audioPath.getGainReductionReading(), std::memory_order_relaxed);
+    vuMeterValue.store (audioPath.getVuReading(), std::memory_order_relaxed);
+
+    for (auto channel = numInputs; channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
 }
 
 void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { process (buffer); }
@@ -69,7 +116,7 @@ bool Processor::acceptsMidi() const { return false; }
 bool Processor::producesMidi() const { return false; }
 void Processor::reset() {}
 
-juce::AudioProcessorEditor* Processor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* Processor::createEditor() { return new Editor (*this); }
 bool Processor::hasEditor() const { return true; }
 
 int Processor::getNumPrograms() { return 1; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/AudioPath.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -58,6 +60,13 @@ public:
 
 private:
     std::atomic<bool> meterRedesignRequested { false };
+
+    // Audio-thread state: the timing type of the last block and the processing around the engine.
+    int timingType = 1;
+    AudioPath audioPath;
+
+    double compressAmount() const;
+    void designMeters();
 
     template <typename Sample>
     void process (juce::AudioBuffer<Sample>& buffer);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "dsp/CompressorEngine.h"
+#include "dsp/HissNoise.h"
+#include "dsp/MeterBallistics.h"
+
+/** Everything the plug-in does to a block of audio around the compressor engine: make-up
+    smoothing, the start-up fade, the multiplicative hiss, the bypass crossfade and the two
+    meter readings. Host buffers of either precision are read as double and written back in
+    their own precision. Nothing here is ever reset after construction. */
+class AudioPath
+{
+public:
+    struct BlockSettings
+    {
+        int timingType = 1;
+        double sampleRate = 0.0;
+        /** Normalised COMPRESS value, 0 to 1. */
+        double amount = 0.0;
+        /** Linear make-up gain, computed in single precision. */
+        float makeup = 1.0f;
+        bool bypassed = false;
+    };
+
+    /** Designs both meter filters for the sample rate; slowGainReduction gives the gain-reduction
+        meter the output meter's ballistics. Coefficients only. */
+    void designMeters (double sampleRate, bool slowGainReduction) noexcept;
+
+    /** What a host's prepare does to the audio path: engine set-up, fade-in and hiss filters. */
+    void prepare (int timingType, double sampleRate, double amount) noexcept;
+
+    /** Configures the engine from the block's settings; call once before the block's samples. */
+    void beginBlock (const BlockSettings& settings) noexcept;
+
+    template <typename Sample>
+    void processMono (Sample* samples, int numSamples) noexcept;
+
+    template <typename Sample>
+    void processStereo (Sample* left, Sample* right, int numSamples) noexcept;
+
+    /** Rebuilds whatever a non-finite value has reached, so that the next block is normal again. */
+    void recoverFromNonFiniteState() noexcept;
+
+    double getGainReductionReading() const noexcept { return grMeterValue; }
+    /** The output level relative to -18 dBFS: 1.0 is 0 VU. */
+    double getVuReading() const noexcept { return vuScale * outputEnvelope; }
+
+    float getFadeInGain() const noexcept { return fadeInGain; }
+    double getBypassMix() const noexcept { return bypassMix; }
+    double getMakeupGainSmoothed() const noexcept { return makeupGainSmoothed; }
+    const HissNoise& getHissNoise (int channel) const noexcept { return hissNoise[channel]; }
+    const CompressorEngine& getEngine() const noexcept { return engine; }
+
+    /** 10^(-72/20) */
+    static constexpr double hissLevel = 0.0002511886431509992;
+    /** 10^(18/20) as computed in single precision. */
+    static constexpr double vuScale = 7.9432830810546875;
+
+private:
+    void setupEngine (int timingType, double sampleRate, double amount) noexcept;
+    void stepSmoothers (double makeupSmoothingKeep, double makeupSmoothingTake) noexcept;
+    void stepBypassMix() noexcept;
+    void meterGainReduction() noexcept;
+
+    double meterSampleRate = 44100.0;
+    double grMeterValue = 0.64;
+    double outputEnvelope = 0.0;
+    double lastOutput[2] {};
+    float fadeInGain = 0.0f;
+    double bypassMix = 0.0;
+    double makeupGainSmoothed = 0.0;
+    MeterBallistics outputMeterFilter;
+    MeterBallistics grMeterFilter;
+    HissNoise hissNoise[2];
+    CompressorEngine engine;
+
+    BlockSettings block;
+};
