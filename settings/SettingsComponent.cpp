@@ -97,8 +97,8 @@ const std::array<ToggleSpec, SettingsComponent::numToggleButtons> toggleSpecs { 
 
 enum ToggleIndex
 {
-    tooltipsYes = 0,
-    knobValuesYes = 2,
+    tooltipsYesButton = 0,
+    knobValuesYesButton = 2,
     grMeterSlowButton = 4,
 };
 
@@ -306,9 +306,9 @@ void SettingsComponent::writeSettingsFile()
     writeGlobalSettings (getSettingsFile(),
                          sensitivitySlider->getValue(),
                          knobModeBox->getSelectedItemIndex(),
-                         toggleButtons[tooltipsYes]->getToggleState(),
+                         toggleButtons[tooltipsYesButton]->getToggleState(),
                          toggleButtons[grMeterSlowButton]->getToggleState(),
-                         toggleButtons[knobValuesYes]->getToggleState());
+                         toggleButtons[knobValuesYesButton]->getToggleState());
 }
 
 void SettingsComponent::showWorkingValues()
