@@ -1,0 +1,294 @@
+#include "Editor.h"
+
+#include "Artwork.h"
+
+#include <iterator>
+
+namespace
+{
+constexpr int artworkWidth = 1202;
+constexpr int artworkHeight = 494;
+
+const juce::Colour transparent (0x00000000);
+
+// A child's bounds in artwork pixels. Each coordinate is scaled and rounded on its own; a
+// width made of several equal zones is the rounded zone width times their count, and a
+// height with a strip cut off is the rounded height minus the rounded strip.
+struct Placement
+{
+    juce::Component& component;
+    int x, y, width, height;
+    int widthCount = 1;
+    int heightCut = 0;
+};
+
+// Knob drag modes by the settings' "setKnobMode": vertical, horizontal, both.
+constexpr juce::Slider::SliderStyle knobStyles[] = { juce::Slider::RotaryVerticalDrag,
+                                                     juce::Slider::RotaryHorizontalDrag,
+                                                     juce::Slider::RotaryHorizontalVerticalDrag };
+
+void setFaceImages (juce::ImageButton& button, const juce::Image& normal, float overOpacity, const juce::Image& down)
+{
+    button.setImages (false, true, true, normal, 1.0f, transparent, {}, overOpacity, transparent, down, 1.0f,
+                      transparent, 0.0f);
+}
+} // namespace
+
+Editor::Editor (Processor& processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit),
+      settingsButton ({})
+{
+    setLookAndFeel (&mainLookAndFeel);
+
+    addFaceAndNeedle();
+    addControls();
+    setTooltips();
+
+    addAndMakeVisible (settingsButton);
+    settingsButton.setColour (juce::TextButton::buttonColourId, transparent);
+    settingsButton.setColour (juce::TextButton::buttonOnColourId, transparent);
+    settingsButton.addListener (this);
+
+    settingsPanel = std::make_unique<SettingsComponent>();
+    addChildComponent (*settingsPanel);
+    settingsPanel->setVisible (false);
+
+    tooltipsShown = settingsPanel->tooltipsEnabled;
+    showTooltips (tooltipsShown);
+    applySensitivity (settingsPanel->knobSensitivity);
+
+    setSize ((int) ((float) artworkWidth * scale), (int) ((float) artworkHeight * scale));
+    startTimer (41);
+}
+
+Editor::~Editor()
+{
+    setLookAndFeel (nullptr);
+    needle.reset();
+}
+
+Processor& Editor::owner() const
+{
+    return static_cast<Processor&> (processor);
+}
+
+// The face lies under the needle, and both lie under the background, whose glass window shows them.
+void Editor::addFaceAndNeedle()
+{
+    auto& plugin = owner();
+
+    meterFace = std::make_unique<ImageButton_Param> (plugin.bypassParam);
+    addAndMakeVisible (*meterFace);
+    setFaceImages (*meterFace, Artwork::vuFace (true), 0.0f, Artwork::vuFace (false));
+
+    needle = std::make_unique<VUneedleComponent> ("VU Needle Component");
+    needle->setBufferedToImage (true);
+    addAndMakeVisible (*needle);
+    needle->needleWidth = 0.016f;
+    needle->rebuildNeedlePath();
+    needle->shadowImage = Artwork::needleShadow();
+    needle->needleColour = juce::Colour (0xff4b4239);
+
+    const auto restPosition = plugin.vuModeParam->getIndex() == 0 ? 0.64f : 0.0f;
+    if (needle->needlePosition != restPosition)
+    {
+        needle->needlePosition = restPosition;
+        needle->repaint();
+    }
+
+    background = std::make_unique<juce::ImageComponent>();
+    addAndMakeVisible (*background);
+    background->setImage (Artwork::background(),
+                          juce::RectanglePlacement::fillDestination | juce::RectanglePlacement::yTop);
+}
+
+void Editor::addControls()
+{
+    auto& plugin = owner();
+
+    powerButton = std::make_unique<ImageButton_Param> (plugin.bypassParam);
+    addAndMakeVisible (*powerButton);
+    setFaceImages (*powerButton, Artwork::power (true), 1.0f, Artwork::power (false));
+
+    meterBypassButton = std::make_unique<TextButton_Param> (plugin.bypassParam);
+    addAndMakeVisible (*meterBypassButton);
+    meterBypassButton->setButtonText ({});
+
+    compressKnob = std::make_unique<FilmstripSlider_Param_Label> (plugin.compressParam);
+    makeupKnob = std::make_unique<FilmstripSlider_Param_Label> (plugin.makeupParam);
+    for (auto* knob : { compressKnob.get(), makeupKnob.get() })
+    {
+        knob->knob.setFilmstrip (Artwork::knobFilmstrip(), 144);
+        knob->valueLabel.setColour (juce::Label::textColourId, juce::Colour (0xffbaa87d));
+        addAndMakeVisible (*knob);
+    }
+
+    timingSwitch = std::make_unique<FilmstripSlider_Param_Choice> (plugin.timingParam);
+    addAndMakeVisible (*timingSwitch);
+    timingSwitch->setFilmstrip (Artwork::timingSwitchFilmstrip(), 3);
+    timingSwitch->setSliderStyle (juce::Slider::RotaryHorizontalDrag);
+    timingSwitch->setMouseDragSensitivity (180);
+
+    timingLabels = std::make_unique<RadioButton> (plugin.timingParam);
+    addAndMakeVisible (*timingLabels);
+
+    vuModeBox = std::make_unique<ComboBox_Param> (plugin.vuModeParam);
+    addAndMakeVisible (*vuModeBox);
+    vuModeBox->addItem ("GR", 1);
+    vuModeBox->addItem ("OUT", 2);
+    vuModeBox->setJustificationType (juce::Justification::right);
+}
+
+void Editor::setTooltips()
+{
+    powerButton->setTooltip ("click to bypass the unit. You can also click on the VU to bypass/unbypass the comp.");
+    meterBypassButton->setTooltip ("Click at the VU meter to bypass/unbypass the compressor.");
+    compressKnob->knob.setTooltip ("compression amount");
+    makeupKnob->knob.setTooltip ("makeup gain in dB");
+    timingSwitch->setTooltip (
+        "drag the switch or click at the labels to change the timing constants of the compressor.");
+    vuModeBox->setTooltip ("Click to switch the VU-mode (Gain Reduction or Output)");
+    settingsButton.setTooltip ("click to enter the global settings menu");
+}
+
+void Editor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xf1181818));
+}
+
+void Editor::resized()
+{
+    // The window keeps its size whatever the host asks for.
+    setSize ((int) ((float) artworkWidth * scale), (int) ((float) artworkHeight * scale));
+
+    const auto panelWidth = (int) (getWidth() * 0.6);
+    settingsPanel->setBounds ((int) (0.333 * panelWidth), (int) (0.04 * panelWidth), panelWidth,
+                              (int) (0.56 * panelWidth));
+
+    background->setBounds (getLocalBounds());
+
+    const auto scaled = [this] (int artworkPixels) { return juce::roundToInt ((float) artworkPixels * scale); };
+
+    for (auto* knob : { compressKnob.get(), makeupKnob.get() })
+    {
+        knob->labelHeight = scaled (26);
+        knob->labelGap = scaled (2);
+    }
+
+    const Placement layout[] = {
+        { settingsButton, 497, 21, 197, 60 },
+        { *compressKnob, 124, 100, 234, 250 },
+        { *makeupKnob, 846, 100, 234, 250 },
+        { *meterFace, 426, 83, 347, 208 },
+        // The meter's lowest strip is left to the background: a click there does nothing.
+        { *meterBypassButton, 426, 83, 347, 208, 1, 40 },
+        { *needle, 417, 123, 359, 163 },
+        { *vuModeBox, 692, 239, 82, 32 },
+        { *timingSwitch, 441, 335, 315, 116 },
+        { *timingLabels, 501, 392, 67, 50, 3 },
+        { *powerButton, 1017, 351, 121, 127 },
+    };
+
+    for (const auto& place : layout)
+    {
+        place.component.setBounds (scaled (place.x), scaled (place.y), place.widthCount * scaled (place.width),
+                                   scaled (place.height) - scaled (place.heightCut));
+
+        if (&place.component == needle.get())
+            needle->rebuildNeedlePath();
+    }
+}
+
+void Editor::timerCallback()
+{
+    const auto& panel = *settingsPanel;
+
+    if (compressKnob->valueLabel.isVisible() != panel.knobValuesVisible)
+        for (auto* knob : { compressKnob.get(), makeupKnob.get() })
+            knob->valueLabel.setVisible (panel.knobValuesVisible);
+
+    applyKnobMode (panel.knobMode);
+
+    auto& plugin = owner();
+    if (plugin.grMeterToVU.load() != panel.grMeterSlow)
+    {
+        plugin.grMeterToVU = panel.grMeterSlow;
+        plugin.requestMeterRedesign();
+    }
+
+    if (panel.tooltipsEnabled != tooltipsShown)
+    {
+        tooltipsShown = panel.tooltipsEnabled;
+        showTooltips (tooltipsShown);
+    }
+
+    if (panel.knobSensitivity != appliedSensitivity)
+        applySensitivity (panel.knobSensitivity);
+
+    moveNeedle();
+}
+
+void Editor::buttonClicked (juce::Button* button)
+{
+    if (button == &settingsButton)
+        settingsPanel->setVisible (! settingsPanel->isVisible());
+}
+
+// Tips are drawn in JUCE's default look: the window has no parent and no look-and-feel of its own.
+void Editor::showTooltips (bool shouldShow)
+{
+    if (! shouldShow)
+    {
+        tooltipWindow.reset();
+        return;
+    }
+
+    if (tooltipWindow == nullptr)
+    {
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
+        tooltipWindow->setMillisecondsBeforeTipAppears (200);
+    }
+}
+
+void Editor::applySensitivity (float sensitivity)
+{
+    appliedSensitivity = sensitivity;
+
+    for (auto* knob : { compressKnob.get(), makeupKnob.get() })
+        knob->knob.setMouseDragSensitivity ((int) (sensitivity * 500.0f));
+}
+
+// A mode outside the known ones (a hand-edited settings file) leaves the knobs as they are.
+void Editor::applyKnobMode (int mode)
+{
+    if (mode < 0 || mode >= (int) std::size (knobStyles))
+        return;
+
+    const auto style = knobStyles[mode];
+    if (compressKnob->knob.getSliderStyle() != style)
+        for (auto* knob : { compressKnob.get(), makeupKnob.get() })
+            knob->knob.setSliderStyle (style);
+}
+
+void Editor::moveNeedle()
+{
+    auto& plugin = owner();
+
+    double reading = plugin.meterDisplayValue.load();
+    switch (plugin.vuMode.load())
+    {
+        case 0: reading = plugin.grMeterValue.load(); break;
+        case 1: reading = plugin.vuMeterValue.load(); break;
+        default: break;
+    }
+
+    plugin.meterDisplayValue = reading;
+    const auto position = meterToNeedle (reading);
+    plugin.meterDisplayValue = (double) position;
+
+    if (position != needle->needlePosition)
+    {
+        needle->needlePosition = position;
+        needle->repaint();
+    }
+}

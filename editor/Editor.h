@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ComboBox_Param.h"
+#include "FilmstripSlider_Param_Choice.h"
+#include "FilmstripSlider_Param_Label.h"
+#include "ImageButton_Param.h"
+#include "LookAndFeelQuillmoor.h"
+#include "RadioButton.h"
+#include "TextButton_Param.h"
+#include "TextButton_Quillmoor.h"
+#include "VUneedleComponent.h"
+#include "processor/Processor.h"
+#include "settings/SettingsComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The plug-in window: the photographic front panel at a fixed scale with its knobs, lever,
+// POWER lamp and VU meter, and the global settings panel behind the logo. A 41 ms timer moves
+// the needle and applies the panel's working values while the user edits them.
+class Editor : public juce::AudioProcessorEditor,
+               public juce::Button::Listener,
+               public juce::Timer
+{
+public:
+    explicit Editor (Processor& processorToEdit);
+    ~Editor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+    void buttonClicked (juce::Button* button) override;
+
+    // Window pixels per artwork pixel.
+    const float scale = 0.6f;
+
+    // The children are reachable so that tests and tools can work them as a user would.
+    std::unique_ptr<RadioButton> timingLabels;
+    std::unique_ptr<FilmstripSlider_Param_Choice> timingSwitch;
+    std::unique_ptr<ImageButton_Param> powerButton;
+    std::unique_ptr<FilmstripSlider_Param_Label> compressKnob;
+    std::unique_ptr<FilmstripSlider_Param_Label> makeupKnob;
+    std::unique_ptr<TextButton_Param> meterBypassButton;
+    std::unique_ptr<ImageButton_Param> meterFace;
+    std::unique_ptr<juce::ImageComponent> background;
+    LookAndFeelQuillmoor mainLookAndFeel;
+    std::unique_ptr<VUneedleComponent> needle;
+    std::unique_ptr<ComboBox_Param> vuModeBox;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    TextButton_Quillmoor settingsButton;
+    std::unique_ptr<SettingsComponent> settingsPanel;
+    bool tooltipsShown = false;
+    float appliedSensitivity = 1.0f;
+
+private:
+    Processor& owner() const;
+
+    void addFaceAndNeedle();
+    void addControls();
+    void setTooltips();
+    void showTooltips (bool shouldShow);
+    void applySensitivity (float sensitivity);
+    void applyKnobMode (int mode);
+    void moveNeedle();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
+};
