@@ -200,27 +200,33 @@ TEST (CompressorEngine, UnpreparedSampleRateStaysFinite)
 
 TEST (CompressorEngine, HugeInputStaysFinite)
 {
-    for (double h : { 0.0, 1.0 })
+    // 1e30 and the largest single-precision sample a host buffer can carry
+    for (double huge : { 1e30, static_cast<double> (std::numeric_limits<float>::max()) })
     {
-        auto mono = preparedEngine (h);
-        auto stereo = preparedEngine (h);
-
-        // single spikes out of silence, a steady tone, then a normal signal again
-        for (int i = 0; i < 96000; ++i)
+        for (double h : { 0.0, 1.0 })
         {
-            const double x = i < 48000 ? (i % 4800 == 100 ? -1e30 : 0.0) : sine (1e30, 50.0, 48000.0, i);
-            ASSERT_TRUE (std::isfinite (mono.processMono (x))) << i;
-            ASSERT_TRUE (std::isfinite (stereo.processStereo (x, -x))) << i;
-        }
+            auto mono = preparedEngine (h);
+            auto stereo = preparedEngine (h);
 
-        for (int i = 0; i < 48000; ++i)
-        {
-            ASSERT_TRUE (std::isfinite (mono.processMono (sine (0.5, 1000.0, 48000.0, i))));
-            ASSERT_TRUE (std::isfinite (stereo.processStereo (0.0, 0.1)));
-        }
+            // single spikes of either sign out of silence, a steady tone, then a normal signal again
+            for (int i = 0; i < 96000; ++i)
+            {
+                const double spike = i % 4800 == 100 ? -huge : (i % 4800 == 2500 ? huge : 0.0);
+                const double x = i < 48000 ? spike : sine (huge, 50.0, 48000.0, i);
+                ASSERT_TRUE (std::isfinite (mono.processMono (x))) << i;
+                ASSERT_TRUE (std::isfinite (stereo.processStereo (x, -x))) << i;
+                ASSERT_TRUE (std::isfinite (stereo.getRightOutput())) << i;
+            }
 
-        EXPECT_TRUE (mono.isStateFinite());
-        EXPECT_TRUE (stereo.isStateFinite());
+            for (int i = 0; i < 48000; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (mono.processMono (sine (0.5, 1000.0, 48000.0, i))));
+                ASSERT_TRUE (std::isfinite (stereo.processStereo (0.0, 0.1)));
+            }
+
+            EXPECT_TRUE (mono.isStateFinite()) << huge;
+            EXPECT_TRUE (stereo.isStateFinite()) << huge;
+        }
     }
 }
 
