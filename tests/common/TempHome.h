@@ -4,13 +4,14 @@
 #include <cstdlib>
 
 // Points HOME at a fresh temporary folder for the lifetime of the object, so that the
-// per-user settings file of a test never touches the real user's one.
+// per-user settings file of a test never touches the real user's one. The folder's name is
+// unique, because test processes run in parallel and would otherwise pick the same free name.
 class TempHome
 {
 public:
     TempHome()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("zolqjr-home", "", false))
+                      .getChildFile ("zolqjr-home-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
         if (const char* old = std::getenv ("HOME"))
