@@ -4,5 +4,5 @@
 
 void HissNoise::setup (double sampleRate) noexcept
 {
-    filter.setup (OnePoleFilter::smoother, usableSampleRate (sampleRate), 0.0, 1.5915494309189534e-05);
+    filter.setup (OnePoleFilter::smootherMode, usableSampleRate (sampleRate), 0.0, 1.5915494309189534e-05);
 }

@@ -15,7 +15,7 @@ void InputSaturator::setup (double newSampleRate, double curveShape, double comp
     trackCoef = 1.0 - std::exp (-157.07963267948966 / sampleRate);
     peakRelease = std::exp (-1.0 / (sampleRate * 0.10000000474974513));
     level = std::exp ((((65.0 * curveShape - 62.0) + compressDrive) - 6.0) * 0.1151292546497);
-    levelSmoother.setup (OnePoleFilter::smoother, sampleRate, 0.0, 0.01061032953945969);
+    levelSmoother.setup (OnePoleFilter::smootherMode, sampleRate, 0.0, 0.01061032953945969);
 }
 
 double InputSaturator::process (double x) noexcept

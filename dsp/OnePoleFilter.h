@@ -6,13 +6,13 @@ struct OnePoleFilter
 {
     enum Mode
     {
-        smoother = 0,
+        smootherMode = 0,
         highPassMode = 1,
         lowShelfMode = 3,
         highShelfMode = 4
     };
 
-    int mode = smoother;
+    int mode = smootherMode;
     double sampleRate = 0.0;
     double state = 0.0;
     double coefficient = 0.0;

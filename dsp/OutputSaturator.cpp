@@ -10,7 +10,7 @@ void OutputSaturator::setup (double sampleRate, double saturationDrive, double c
     level = std::exp ((((50.0 * saturationDrive - 90.0) + compressDrive) - 11.0) * 0.1151292546497);
     slope = 1.0 / std::tan (125.66370614359172 / sampleRate);
     step = 1.0 / slope;
-    levelSmoother.setup (OnePoleFilter::smoother, sampleRate, 0.0, 0.15915494309189535);
+    levelSmoother.setup (OnePoleFilter::smootherMode, sampleRate, 0.0, 0.15915494309189535);
 }
 
 double OutputSaturator::process (double x) noexcept

@@ -10,7 +10,7 @@ void TransformerCore::setup (double sampleRate, double curveShape, double compre
     const double driveAt44k = std::exp ((((53.0 * curveShape - 31.0) + compressDrive) - 50.0) * 0.1151292546497) * 44100.0;
     drive = driveAt44k / sampleRate;
     leak = 879.645943005142 / sampleRate;
-    driveSmoother.setup (OnePoleFilter::smoother, sampleRate, 0.0, 0.01061032953945969);
+    driveSmoother.setup (OnePoleFilter::smootherMode, sampleRate, 0.0, 0.01061032953945969);
 }
 
 double TransformerCore::process (double x) noexcept

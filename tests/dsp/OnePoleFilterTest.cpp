@@ -42,13 +42,13 @@ TEST (OnePoleFilter, EveryOutputUsesTheUpdatedState)
 TEST (OnePoleFilter, SetupKeepsTheState)
 {
     OnePoleFilter f;
-    f.setup (OnePoleFilter::smoother, 44100.0, 0.0, 0.01061032953945969);
+    f.setup (OnePoleFilter::smootherMode, 44100.0, 0.0, 0.01061032953945969);
 
     for (int i = 0; i < 100; ++i)
         f.lowPass (1.0);
 
     const double state = f.state;
-    f.setup (OnePoleFilter::smoother, 96000.0, 0.0, 0.01061032953945969);
+    f.setup (OnePoleFilter::smootherMode, 96000.0, 0.0, 0.01061032953945969);
     EXPECT_EQ (f.state, state);
     EXPECT_EQ (f.sampleRate, 96000.0);
 }
