@@ -26,12 +26,13 @@ def grid():
 X, Y = grid()
 
 
-def value_noise(cell, seed):
-    """Smooth value noise with features of `cell` artwork pixels."""
+def value_noise(cell, seed, cell_y=None):
+    """Smooth value noise with features of `cell` (by `cell_y` high) artwork pixels."""
+    cell_y = cell_y or cell
     r = np.random.default_rng(seed)
-    gw, gh = int(W / cell) + 3, int(H / cell) + 3
+    gw, gh = int(W / cell) + 3, int(H / cell_y) + 3
     lattice = r.random((gh, gw))
-    gx, gy = X / cell, Y / cell
+    gx, gy = X / cell, Y / cell_y
     ix, iy = gx.astype(int), gy.astype(int)
     fx, fy = gx - ix, gy - iy
     fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
@@ -51,7 +52,7 @@ def fbm(cell, octaves, seed):
 
 def leather_height():
     """Pebbled grain: cells of a jittered grid, creased where two cells meet."""
-    cell = 3.2
+    cell = 4.2
     gx, gy = X / cell, Y / cell
     ix, iy = np.floor(gx).astype(int), np.floor(gy).astype(int)
     gw, gh = int(W / cell) + 4, int(H / cell) + 4
@@ -86,8 +87,8 @@ def shade(height, strength, spec=0.0, shininess=30):
 
 def plate():
     height = leather_height()
-    diffuse, specular = shade(height, 0.55, spec=0.10, shininess=12)
-    base = np.array([0.235, 0.285, 0.335])  # blue-grey, linear light
+    diffuse, specular = shade(height, 0.9, spec=0.07, shininess=10)
+    base = np.array([0.150, 0.190, 0.240])  # blue-grey, linear light
     mottle = 0.92 + 0.16 * fbm(120, 3, 3)[..., None]
     # light falls off gently from the upper left, as in a studio photograph
     falloff = (1.08 - 0.22 * (X / W) - 0.18 * (Y / H))[..., None]
@@ -95,21 +96,30 @@ def plate():
 
 
 def wood():
-    """Walnut cheeks: stretched noise for grain, rounded outer edges."""
-    warp = fbm(60, 3, 21) * 14
-    rings = np.sin((X * 1.9 + warp * 3 + fbm(9, 2, 23) * 4) * 0.9)
-    fine = fbm(1.6, 2, 27)
-    streak = 0.5 + 0.5 * rings
-    tone = 0.55 + 0.30 * streak + 0.25 * (fine - 0.5) + 0.2 * (fbm(30, 2, 29) - 0.5)
-    colour = np.stack([0.30 * tone, 0.145 * tone, 0.065 * tone], axis=2)
-    # rounded profile across each cheek
+    """Walnut cheeks under lacquer: vertical grain, pores, rounded outer edges."""
+    warp = (fbm(80, 3, 21) - 0.5) * 26 + (value_noise(6, 22, 60) - 0.5) * 5
+    u = X + warp
+    # growth rings cut lengthwise: irregular dark lines of late wood
+    phase = u / 5.5 + (value_noise(3, 24, 40) - 0.5) * 1.2
+    ring = np.abs(((phase % 1.0) - 0.5) * 2.0)
+    late = np.clip((ring - 0.55) / 0.45, 0, 1) ** 1.5
+    pores = np.clip((value_noise(0.8, 25, 9) - 0.62) / 0.3, 0, 1)
+    figure = fbm(25, 2, 29) - 0.5
+    light = np.array([0.50, 0.29, 0.15]) ** 2.2
+    dark = np.array([0.20, 0.10, 0.045]) ** 2.2
+    t = np.clip(0.15 + 0.75 * late + 0.5 * pores + 0.6 * figure, 0, 1)[..., None]
+    colour = light * (1 - t) + dark * t
+    # rounded profile across each cheek, lit from the left
     left = np.clip(X / CHEEK_LEFT, 0, 1)
     right = np.clip((W - X) / (W - CHEEK_RIGHT), 0, 1)
-    u = np.where(X < W / 2, left, right)
-    profile = np.sqrt(np.clip(1 - (1 - u) ** 2, 0, 1))
-    side = np.where(X < W / 2, 1.0, 0.72)
-    sheen = np.exp(-((u - 0.55) / 0.18) ** 2) * 0.05
-    return colour * (0.45 + 0.65 * profile * side)[..., None] * (1.05 - 0.15 * Y / H)[..., None] + sheen[..., None]
+    u_edge = np.where(X < W / 2, left, right)
+    slope = np.where(X < W / 2, 1.0, -1.0) * (1 - u_edge) ** 2 * 1.6
+    normal_x = -slope / np.sqrt(1 + slope ** 2)
+    normal_z = 1 / np.sqrt(1 + slope ** 2)
+    diffuse = np.clip(normal_x * LIGHT[0] + normal_z * LIGHT[2] - 0.62 * LIGHT[1] * 0.3, 0, 1)
+    lacquer = np.clip(normal_x * -0.35 + normal_z * 0.94, 0, 1) ** 60 * 0.25
+    shade_y = 1.06 - 0.22 * Y / H
+    return colour * (0.25 + 1.1 * diffuse)[..., None] * shade_y[..., None] + (lacquer * shade_y)[..., None]
 
 
 def disc_mask(cx, cy, r, soft=0.7):
@@ -143,14 +153,21 @@ def knob_well(rgb, cx, cy):
 
 
 def bezel(rgb):
-    """The meter's black frame: a raised rounded rectangle with a bevelled inner edge."""
-    outer, d_out = rect_mask(429, 85, 774, 292, 10)
+    """The meter's black frame: a rounded, glossy moulding with a thin bright bead at the glass."""
+    outer, d_out = rect_mask(429, 85, 774, 292, 11)
+    x0, y0, x1, y1 = layout.METER_WINDOW
+    _, d_in = rect_mask(x0, y0, x1 + 1, y1 + 1, 3)
     shadow = common.blur(outer, 5 * SUPER)
-    rgb = rgb * (1 - 0.55 * np.roll(np.roll(shadow, 3 * SUPER, 0), 3 * SUPER, 1)[..., None])
-    height = np.clip(-d_out / 4.0, 0, 1)
-    diffuse, specular = shade(height * 3, 1.0, spec=0.4, shininess=40)
-    frame = (0.02 + 0.05 * diffuse)[..., None] * np.array([1, 1, 1.05]) + specular[..., None]
-    return blend(rgb, np.zeros(3), outer) + frame * outer[..., None]
+    rgb = rgb * (1 - 0.6 * np.roll(np.roll(shadow, 4 * SUPER, 0), 3 * SUPER, 1)[..., None])
+    t = np.clip(d_in / np.maximum(d_in - d_out, 1e-3), 0, 1)
+    height = np.sqrt(np.clip(t * (1 - t), 0, 1)) * 9
+    diffuse, specular = shade(height, 1.0, spec=0.55, shininess=50)
+    frame = (0.006 + 0.035 * diffuse)[..., None] * np.array([1, 1, 1.08]) + specular[..., None]
+    rgb = blend(rgb, np.zeros(3), outer) + frame * outer[..., None]
+    bead = np.exp(-((d_in - 1.2) / 0.7) ** 2) * (d_in > -0.5)
+    # the bead's lower and right sides face the key light
+    lit = np.clip(0.25 + 0.75 * ((Y - y0) / (y1 - y0) + (X - x0) / (x1 - x0)) / 2, 0, 1)
+    return rgb + (bead * (0.05 + 0.4 * lit ** 2))[..., None]
 
 
 def glass_alpha():
@@ -164,15 +181,14 @@ def glass_alpha():
 def lever_plate(rgb):
     """Brushed steel escutcheon behind the lever's slot."""
     plate_mask, d = rect_mask(494, 340, 706, 396, 8)
-    brushed = 0.55 + 0.08 * fbm(0.6, 1, 41) * 0 + 0.06 * (value_noise(1, 43) - 0.5)
     streaks = np.asarray(common.blur(rng.random((SH, 1)).repeat(SW, axis=1), 0.6))
-    tone = 0.42 + 0.10 * streaks + 0.06 * (1 - X / W)
+    tone = 0.20 + 0.07 * streaks + 0.05 * (1 - X / W)
     edge = np.clip(-d / 2.0, 0, 1)
     diffuse, specular = shade(edge * 2, 1.0, spec=0.3, shininess=20)
     steel = (tone * (0.6 + 0.5 * diffuse))[..., None] * np.array([0.95, 0.97, 1.0]) + specular[..., None]
     shadow = common.blur(plate_mask, 3 * SUPER)
     rgb = rgb * (1 - 0.45 * np.roll(np.roll(shadow, 2 * SUPER, 0), 2 * SUPER, 1)[..., None])
-    return blend(rgb, steel.reshape(-1, 3).mean(0), 0 * plate_mask) * (1 - plate_mask[..., None]) + steel * plate_mask[..., None]
+    return rgb * (1 - plate_mask[..., None]) + steel * plate_mask[..., None]
 
 
 def lamp_recess(rgb):
@@ -208,18 +224,12 @@ def screws_and_hinges(rgb):
     for (cx, cy), turn in zip(((70, 28), (1131, 28)), (32, -61)):
         rgb = paste_sprite(rgb, pov_sprite(1, 32 * SUPER, 32 * SUPER, {"Turn": turn}), cx, cy)
     # piano hinge: knuckles across the plate along the bottom edge
-    y = 482.5
-    shadow = rect_mask(CHEEK_LEFT, y - 9, CHEEK_RIGHT, y + 13, 6)[0]
+    y = 483.5
+    shadow = rect_mask(CHEEK_LEFT, y - 8, CHEEK_RIGHT, y + 12, 6)[0]
     rgb = rgb * (1 - 0.5 * common.blur(shadow, 3 * SUPER)[..., None])
-    segment = pov_sprite(2, 128 * SUPER, 32 * SUPER, {})
-    n = 9
-    length = (CHEEK_RIGHT - CHEEK_LEFT) / n
-    for i in range(n):
-        cx = CHEEK_LEFT + (i + 0.5) * length
-        seg = segment.copy()
-        # stretch the rendered knuckle to the segment length
-        img = common.to_image(seg).resize((int(round(length * SUPER)) - 2, seg.shape[0]), Image.LANCZOS)
-        rgb = paste_sprite(rgb, common.rgba_array(img), cx, y)
+    length = CHEEK_RIGHT - CHEEK_LEFT
+    rgb = paste_sprite(rgb, pov_sprite(2, length * SUPER, 32 * SUPER, {"Length": length}),
+                       (CHEEK_LEFT + CHEEK_RIGHT) / 2, y)
     return rgb
 
 
@@ -242,7 +252,9 @@ def draw_text_layer():
         caption(text, cx, cy, size)
     for text, cx in zip(("FAST", "SLOW", "AUTO"), layout.CAPTION_X):
         caption(text, cx, 422.5, 15)
-    for cx in layout.CAPTION_X:
+    # the tick marks sit under the lever's three stops
+    for frame in range(3):
+        cx = layout.switch_ball_on_panel(frame)
         d.line([(cx * SUPER, 398 * SUPER), (cx * SUPER, 408 * SUPER)], fill=255, width=int(2.2 * SUPER))
 
     for (cx, cy), start in zip(layout.KNOB_CENTRES, (0, -12)):
@@ -268,7 +280,7 @@ def draw_text_layer():
 
 def logo_layer(rgb):
     import logo
-    art = logo.render(180 * SUPER, 44 * SUPER)
+    art = logo.render(196 * SUPER, 56 * SUPER)
     return paste_sprite(rgb, art, 597, 50)
 
 

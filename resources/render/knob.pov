@@ -20,10 +20,9 @@ camera {
 KeyLights()
 
 #declare Bakelite = texture {
-    pigment { rgb <0.014, 0.014, 0.016> }
-    normal { granite 0.015 scale 30 }
-    finish { ambient 0 diffuse 0.55 specular 0.55 roughness 0.004
-             reflection { 0.015, 0.09 fresnel } conserve_energy }
+    pigment { rgb <0.022, 0.022, 0.025> }
+    finish { ambient 0 diffuse 0.6 specular 0.45 roughness 0.02
+             reflection { 0.04, 0.35 fresnel } conserve_energy }
 }
 #declare Cream = texture {
     pigment { rgb <0.93, 0.86, 0.68> }
@@ -31,44 +30,51 @@ KeyLights()
 }
 
 #declare SkirtR = 74;
-#declare BodyR = 54;
-#declare TopZ = -44;
+#declare BaseR = 58;     // fluted body, tapering towards the top so the flutes face the camera
+#declare TopR = 47;
+#declare TopZ = -46;
+#declare Flutes = 30;
+#declare DomeR = 160;   // the cap's dome meets its rounded edge at TopZ
+#declare DomeZ = TopZ + sqrt(DomeR * DomeR - (TopR - 4.5) * (TopR - 4.5));
 
 #declare Knob = union {
-    // skirt: a low disc with a rounded rim, its top falling slightly towards the rim
+    // skirt: a low disc with a rounded rim, its top falling towards the rim
     difference {
         union {
-            cylinder { <0, 0, 0>, <0, 0, -7>, SkirtR }
-            torus { SkirtR - 4, 4 rotate x * 90 translate z * -8 }
-            cone { <0, 0, -8>, SkirtR - 4, <0, 0, -13>, BodyR + 4 }
-            cylinder { <0, 0, -8>, <0, 0, -12>, SkirtR - 4 }
+            cylinder { <0, 0, 0>, <0, 0, -6>, SkirtR }
+            torus { SkirtR - 4, 4 rotate x * 90 translate z * -7 }
+            cone { <0, 0, -7>, SkirtR - 4, <0, 0, -14>, BaseR + 2 }
+            cylinder { <0, 0, -6>, <0, 0, -11>, SkirtR - 4 }
         }
         // the skirt's pointer groove, filled in cream below
-        box { <-2.6, BodyR + 6, -20>, <2.6, SkirtR - 6, -10.2> }
+        box { <-2.6, BaseR + 4, -30>, <2.6, SkirtR - 5, -9.8> }
     }
-    object { box { <-2.6, BodyR + 6, -11.5>, <2.6, SkirtR - 6, -10.6> } texture { Cream } }
-    // fluted body
+    object { box { <-2.6, BaseR + 4, -12.5>, <2.6, SkirtR - 5, -9.5> } texture { Cream } }
+    // tapered body with rounded flutes cut into its side
     difference {
-        cylinder { <0, 0, -12>, <0, 0, TopZ + 4>, BodyR }
-        #for (i, 0, 35)
-            cylinder { <0, BodyR + 2.2, -11>, <0, BodyR + 2.2, TopZ + 2>, 3.6 rotate z * i * 10 }
+        cone { <0, 0, -8>, BaseR, <0, 0, TopZ + 4>, TopR }
+        #for (i, 0, Flutes - 1)
+            cylinder { <0, BaseR + 2.6, -8>, <0, TopR + 2.0, TopZ + 3>, 4.2 rotate z * (i + 0.5) * 360 / Flutes }
         #end
     }
-    // top cap with a rounded edge and a slight dome
-    torus { BodyR - 4.5, 4.5 rotate x * 90 translate z * (TopZ + 4.5) }
-    cylinder { <0, 0, TopZ + 4.5>, <0, 0, TopZ>, BodyR - 4.5 }
+    // top cap: rounded edge and a gentle dome that catches the softbox
+    torus { TopR - 4.5, 4.5 rotate x * 90 translate z * (TopZ + 4.5) }
+    cylinder { <0, 0, TopZ + 4.5>, <0, 0, TopZ>, TopR - 4.5 }
     intersection {
-        sphere { <0, 0, 900 + TopZ - 1.5>, 900 }
-        cylinder { <0, 0, TopZ + 1>, <0, 0, TopZ - 3>, BodyR - 4.5 }
+        sphere { <0, 0, DomeZ>, DomeR }
+        cylinder { <0, 0, TopZ + 1>, <0, 0, TopZ - 12>, TopR - 4.5 }
     }
     texture { Bakelite }
 }
 
-#declare Pointer = union {
-    box { <-2.4, 10, -0.6>, <2.4, BodyR - 7, 0.6> }
-    cylinder { <0, 10, -0.6>, <0, 10, 0.6>, 2.4 }
+// pointer line inlaid in the cap, following the dome
+#declare Pointer = intersection {
+    box { <-2.3, 9, -80>, <2.3, TopR - 7, 0> }
+    difference {
+        sphere { <0, 0, DomeZ>, DomeR + 0.25 }
+        sphere { <0, 0, DomeZ>, DomeR - 0.5 }
+    }
     texture { Cream }
-    translate z * (TopZ - 1.2)
 }
 
 #if (Shadow)

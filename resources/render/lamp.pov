@@ -31,27 +31,37 @@ KeyLights()
 }
 
 #if (On)
-    #declare LensColour = <1.0, 0.10, 0.03>;
+    #declare LensColour = <0.95, 0.035, 0.02>;
 #else
-    #declare LensColour = <0.30, 0.02, 0.015>;
+    #declare LensColour = <0.22, 0.012, 0.01>;
 #end
 
+// a faceted jewel: rings of flat facets tangent to a dome, with a flat table on top
+#declare DomeCentre = <0, 0, 12>;
+#declare DomeR = 30;
 #declare Lens = intersection {
-    sphere { <0, 0, 12>, 30 }
-    cylinder { <0, 0, 0>, <0, 0, -30>, 26.5 }
+    #for (ring, 0, 2)
+        #declare Tilt = 62 - ring * 19;
+        #declare Count = 14 - ring * 3;
+        #for (k, 0, Count - 1)
+            #declare N = vrotate(<0, 0, -1>, <Tilt, 0, (k + 0.5 * ring) * 360 / Count>);
+            plane { N, vdot(N, DomeCentre) + DomeR }
+        #end
+    #end
+    plane { -z, DomeR - DomeCentre.z - 0.6 }
+    cylinder { <0, 0, 0>, <0, 0, -40>, 26.5 }
     texture {
-        pigment { rgbf <LensColour.x, LensColour.y, LensColour.z, 0.4> }
-        normal { crackle 0.9 solid scale 9 }
-        finish { ambient 0 diffuse 0.4 specular 0.9 roughness 0.002
-                 #if (On) emission 0.85 #else emission 0.0 #end
-                 reflection { 0.05, 0.2 fresnel } }
+        pigment { rgbf <LensColour.x, LensColour.y, LensColour.z, 0.55> }
+        finish { ambient 0 diffuse 0.3 specular 0.9 roughness 0.002
+                 #if (On) emission 0.35 #else emission 0.0 #end
+                 reflection { 0.06, 0.25 fresnel } }
     }
     interior { ior 1.5 }
 }
 // the bulb behind the jewel
-#declare Bulb = sphere { <0, 0, 6>, 18
+#declare Bulb = sphere { <0, 0, 8>, 19
     texture { pigment { rgb LensColour }
-              finish { ambient 0 diffuse 0.3 #if (On) emission 1.6 #else emission 0.0 #end } } }
+              finish { ambient 0 diffuse 0.3 #if (On) emission 1.05 #else emission 0.0 #end } } }
 
 #if (Shadow)
     union { object { Bezel } object { Lens } object { Bulb } no_image }

@@ -21,8 +21,8 @@ camera {
 KeyLights()
 
 #declare Chrome = texture {
-    pigment { rgb <0.75, 0.76, 0.78> }
-    finish { ambient 0 diffuse 0.12 specular 0.9 roughness 0.003 metallic reflection { 0.6, 0.8 metallic } }
+    pigment { rgb <0.86, 0.87, 0.89> }
+    finish { ambient 0 diffuse 0.12 specular 0.9 roughness 0.003 metallic reflection { 0.75, 0.9 metallic } }
 }
 #declare BallFinish = texture {
     pigment { rgb <0.012, 0.012, 0.014> }
@@ -57,18 +57,23 @@ KeyLights()
     texture { pigment { rgb 0.03 } finish { ambient 0 diffuse 0.6 specular 0.1 roughness 0.05 } }
 }
 
-// stem: from a carriage in the slot, leaning down towards the viewer; ball at its tip
-#declare BallZ = -58;
-#declare BallR = 15.5;
-#declare BallY = SY(60);
-#declare BaseY = SY(41);
+// stem: rising from a chrome carriage low in the slot, leaning up towards the viewer
+#declare BallZ = -54;
+#declare BallR = 12.5;
 #declare Magnify = CameraDistance / (CameraDistance + BallZ);
-#declare BallPos = <SX(BallX) / Magnify, BallY / Magnify, BallZ>;
-#declare BasePos = <BallPos.x, BaseY, 6>;
+#declare BallPos = <SX(BallX) / Magnify, SY(27) / Magnify, BallZ>;
+#declare BaseY = SY(50);
+#declare BasePos = <BallPos.x, BaseY, 8>;
 #declare Lever = union {
-    box { <-11, -14, 0>, <11, 14, 10> translate <BasePos.x, BaseY, 4> texture { Chrome } }
-    cylinder { BasePos, <BasePos.x, BaseY, 0>, 8 texture { Chrome } }
-    cone { BasePos, 4.6, BallPos, 3.2 texture { Chrome } }
+    // carriage: a rounded chrome block riding in the slot
+    intersection {
+        box { <-13, -15, -3>, <13, 15, 12> }
+        cylinder { <0, 0, -40>, <0, 0, 40>, 17 }
+        translate <BasePos.x, SY(41), 4>
+        texture { Chrome }
+    }
+    sphere { <BasePos.x, BaseY, 0>, 6.5 texture { Chrome } }
+    cone { BasePos, 4.4, BallPos, 2.8 texture { Chrome } }
     sphere { BallPos, BallR texture { BallFinish } }
 }
 

@@ -13,12 +13,14 @@ def gold_text(width, height):
     w, h = width * SUPER, height * SUPER
     mask_img = Image.new("L", (w, h), 0)
     d = ImageDraw.Draw(mask_img)
-    size = h * 0.86
+    size = h * 0.9
     f = common.font("script", size)
-    while d.textlength("Quillmoor", font=f) > w * 0.9:
+    while d.textlength("Quillmoor", font=f) > w * 0.86:
         size *= 0.97
         f = common.font("script", size)
-    d.text((w / 2, h * 0.52), "Quillmoor", font=f, fill=255, anchor="mm")
+    # the script's hairlines would vanish at the panel's size: thicken every stroke a little
+    d.text((w / 2, h * 0.5), "Quillmoor", font=f, fill=255, anchor="mm", stroke_width=int(size * 0.022),
+           stroke_fill=255)
     mask = np.asarray(mask_img, dtype=np.float64) / 255.0
 
     # emboss: a height field from the blurred glyphs, lit from the upper left

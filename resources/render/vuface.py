@@ -14,11 +14,14 @@ PX, PY = layout.face_pivot()
 DB_MARKS = [-20, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3]
 DB_MINOR = [-15, -4, -0.5, 0.5, 1.5, 2.5]
 PERCENT_MARKS = [0, 20, 40, 60, 80, 100]
-ARC_R = 140.0          # the scale's arc
-TICK_OUT = 152.0       # outer end of the dB ticks
-NUMERAL_R = 166.0      # centres of the dB numerals
-PERCENT_TICK = 133.0   # inner end of the percent ticks
-PERCENT_R = 121.0      # centres of the percent numerals
+ARC_R = 142.0          # the scale's arc
+TICK_OUT = 156.0       # outer end of the dB ticks; the needle's tip (163) ends just past them
+NUMERAL_R = 172.0      # centres of the dB numerals
+PERCENT_TICK = 135.0   # inner end of the percent ticks
+PERCENT_R = 124.0      # centres of the percent numerals
+# the part of the face the glass window shows
+WINDOW = (layout.METER_WINDOW[0] - layout.FACE_ORIGIN[0], layout.METER_WINDOW[1] - layout.FACE_ORIGIN[1],
+          layout.METER_WINDOW[2] + 1 - layout.FACE_ORIGIN[0], layout.METER_WINDOW[3] + 1 - layout.FACE_ORIGIN[1])
 
 
 def polar(r, a):
@@ -62,9 +65,10 @@ def draw_ink():
         if major:
             db.text(polar(PERCENT_R, a), str(p), font=small, fill=255, anchor="mm")
 
-    db.text((PX * SUPER, 150 * SUPER), "VU", font=common.font("caption", 26 * SUPER), fill=255, anchor="mm")
-    badge = common.font("badge", 12 * SUPER)
-    db.text((PX * SUPER, 176 * SUPER), "ZOLQ jr.", font=badge, fill=255, anchor="mm")
+    # left of where the resting needle crosses the lower face
+    db.text((132 * SUPER, 148 * SUPER), "VU", font=common.font("caption", 27 * SUPER), fill=255, anchor="mm")
+    badge = common.font("badge", 12.5 * SUPER)
+    db.text((132 * SUPER, 175 * SUPER), "ZOLQ jr.", font=badge, fill=255, anchor="mm")
     return (np.asarray(black, dtype=np.float64) / 255.0, np.asarray(red, dtype=np.float64) / 255.0)
 
 
@@ -85,7 +89,15 @@ def face(lit):
     black, redmask = draw_ink()
     rgb = paper * (1 - black[..., None]) + ink * black[..., None]
     rgb = rgb * (1 - redmask[..., None]) + red * redmask[..., None]
-    # the dark frame the bezel covers
+    # fine paper grain
+    grain = np.random.default_rng(5).normal(0, 1, (H, W))
+    grain = np.asarray(Image.fromarray(grain.astype(np.float32), "F").resize((w, h), Image.BICUBIC))
+    rgb = rgb * (1 + 0.018 * grain)[..., None]
+    # the bezel's shadow: the key light at the upper left darkens the top and left of the window
+    wx0, wy0, wx1, wy1 = WINDOW
+    depth = np.minimum((x - wx0) * 0.8 + 2, (y - wy0) + 2)
+    rgb = rgb * (1 - 0.55 * np.exp(-np.clip(depth, 0, None) / 7.0))[..., None]
+    # the dark frame under the bezel
     frame = np.clip(np.minimum.reduce([x - 4, y - 4, W - 4 - x, H - 4 - y]) / 6.0, 0, 1)
     rgb = rgb * frame[..., None] ** 0.7
     srgb = np.clip(rgb, 0, 1) ** (1 / 2.2)
