@@ -270,19 +270,17 @@ void Editor::applyKnobMode (int mode)
             knob->knob.setSliderStyle (style);
 }
 
+// A meter mode other than gain reduction or output keeps the needle where it is: mapping the
+// shown position through the meter scale again would make the needle creep.
 void Editor::moveNeedle()
 {
     auto& plugin = owner();
 
-    double reading = plugin.meterDisplayValue.load();
-    switch (plugin.vuMode.load())
-    {
-        case 0: reading = plugin.grMeterValue.load(); break;
-        case 1: reading = plugin.vuMeterValue.load(); break;
-        default: break;
-    }
+    const auto mode = plugin.vuMode.load();
+    if (mode != 0 && mode != 1)
+        return;
 
-    plugin.meterDisplayValue = reading;
+    const auto reading = mode == 0 ? plugin.grMeterValue.load() : plugin.vuMeterValue.load();
     const auto position = meterToNeedle (reading);
     plugin.meterDisplayValue = (double) position;
 

@@ -1,0 +1,422 @@
+#include "MouseEvents.h"
+#include "TestSnapshot.h"
+#include "editor/Editor.h"
+#include "processor/Processor.h"
+#include "settings/SettingsFile.h"
+#include "tests/common/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+// JUCE's own step of the message loop (its modal loops are compiled out in plug-in builds).
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+// Button clicks and combo-box changes arrive as messages; this delivers all that are pending.
+void deliverMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+template <typename ComponentType>
+ComponentType& childNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            if (auto* typed = dynamic_cast<ComponentType*> (child))
+                return *typed;
+
+    throw std::runtime_error (("no child " + name).toStdString());
+}
+
+// One poll of every control's timer and the editor's own: what 100 ms on screen would do.
+void tickAll (juce::Component& component)
+{
+    if (auto* timer = dynamic_cast<juce::Timer*> (&component))
+        timer->timerCallback();
+
+    for (auto* child : component.getChildren())
+        tickAll (*child);
+}
+
+// Mean brightness of a painted component, 0 (black or empty) to 1 (white).
+double brightness (juce::Component& component)
+{
+    const auto image = paintedImage (component);
+    double sum = 0.0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            sum += pixel.getFloatAlpha() * pixel.getPerceivedBrightness();
+        }
+    return sum / (image.getWidth() * image.getHeight());
+}
+
+struct EditorTest : ::testing::Test
+{
+    EditorTest() { open(); }
+
+    // Opens a new window, as the host does; its settings panel reads the settings file.
+    void open()
+    {
+        editor.reset();
+        editor = std::make_unique<Editor> (processor);
+        editor->setVisible (true);
+    }
+
+    SettingsComponent& panel() { return *editor->settingsPanel; }
+
+    void clickPanel (const char* buttonName)
+    {
+        childNamed<juce::Button> (panel(), buttonName).triggerClick();
+        deliverMessages();
+    }
+
+    // A click where a user would click: the event goes to whatever the window shows there.
+    juce::Component& clickAt (juce::Point<int> point)
+    {
+        auto* target = editor->getComponentAt (point);
+        if (target == nullptr)
+            throw std::runtime_error ("nothing under the mouse");
+
+        // A combo box hears the mouse through its inner label, as one of the label's mouse listeners.
+        std::vector<juce::Component*> hearers { target };
+        if (auto* box = dynamic_cast<juce::ComboBox*> (target->getParentComponent()))
+            hearers.push_back (box);
+
+        const auto local = target->getLocalPoint (editor.get(), point).toFloat();
+        for (auto* c : hearers)
+            c->mouseDown (MouseEvents::at (*target, local));
+        for (auto* c : hearers)
+            c->mouseUp (MouseEvents::at (*target, local, {}));
+        deliverMessages();
+        return *target;
+    }
+
+    // The child of the window that holds the component at a point.
+    juce::Component* childAt (juce::Point<int> point)
+    {
+        for (auto* c = editor->getComponentAt (point); c != nullptr; c = c->getParentComponent())
+            if (c->getParentComponent() == editor.get())
+                return c;
+        return nullptr;
+    }
+
+    // Drags a slider from its centre by an offset, as JUCE's mouse source would.
+    static void drag (juce::Slider& slider, juce::Point<float> offset)
+    {
+        const auto start = slider.getLocalBounds().getCentre().toFloat();
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        slider.mouseDown (MouseEvents::at (slider, start));
+        slider.mouseDrag (MouseEvents::at (slider, start + offset, left, 1, start));
+        slider.mouseUp (MouseEvents::at (slider, start + offset, {}, 1, start));
+    }
+
+    TempHome home;
+    Processor processor;
+    std::unique_ptr<Editor> editor;
+};
+} // namespace
+
+TEST_F (EditorTest, KeepsItsFixedSizeWhateverTheHostAsks)
+{
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 721, 296));
+
+    const juce::Rectangle<int> asked[] = { { 10, 20, 1000, 600 }, { 0, 0, 300, 100 } };
+    for (const auto& bounds : asked)
+    {
+        editor->setBounds (bounds);
+        EXPECT_EQ (editor->getBounds(), bounds.withSize (721, 296));
+        EXPECT_EQ (editor->settingsPanel->getBounds(), juce::Rectangle<int> (143, 17, 432, 241));
+    }
+}
+
+TEST_F (EditorTest, LaysOutTheArtworkAtScaleSixTenths)
+{
+    struct Case
+    {
+        juce::Component* component;
+        juce::Rectangle<int> bounds;
+    };
+    auto& e = *editor;
+    const Case cases[] = {
+        { e.background.get(), { 0, 0, 721, 296 } },       { &e.settingsButton, { 298, 13, 118, 36 } },
+        { e.compressKnob.get(), { 74, 60, 140, 150 } },   { e.makeupKnob.get(), { 508, 60, 140, 150 } },
+        { e.meterFace.get(), { 256, 50, 208, 125 } },     { e.meterBypassButton.get(), { 256, 50, 208, 101 } },
+        { e.needle.get(), { 250, 74, 215, 98 } },         { e.vuModeBox.get(), { 415, 143, 49, 19 } },
+        { e.timingSwitch.get(), { 265, 201, 189, 70 } },  { e.timingLabels.get(), { 301, 235, 120, 30 } },
+        { e.powerButton.get(), { 610, 211, 73, 76 } },    { e.settingsPanel.get(), { 143, 17, 432, 241 } },
+        { &e.compressKnob->valueLabel, { 46, 133, 48, 16 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.component->getBounds(), c.bounds) << c.component->getName();
+}
+
+TEST_F (EditorTest, StacksTheChildrenFromTheMeterFaceUpToThePanel)
+{
+    auto& e = *editor;
+    const juce::Component* bottomToTop[] = { e.meterFace.get(),    e.needle.get(),           e.background.get(),
+                                             e.powerButton.get(),  e.meterBypassButton.get(), e.compressKnob.get(),
+                                             e.makeupKnob.get(),   e.timingSwitch.get(),      e.timingLabels.get(),
+                                             e.vuModeBox.get(),    &e.settingsButton,         e.settingsPanel.get() };
+
+    ASSERT_EQ (e.getNumChildComponents(), (int) std::size (bottomToTop));
+    for (int i = 0; i < e.getNumChildComponents(); ++i)
+        EXPECT_EQ (e.getChildComponent (i), bottomToTop[i]) << "child " << i;
+
+    EXPECT_FALSE (e.settingsPanel->isVisible());
+    EXPECT_EQ (e.needle->getName(), "VU Needle Component");
+}
+
+TEST_F (EditorTest, TooltipsFollowThePanelBeforeSaving)
+{
+    EXPECT_EQ (editor->tooltipWindow, nullptr);
+
+    clickPanel ("buttonSetTooltipsYes");
+    EXPECT_EQ (editor->tooltipWindow, nullptr) << "applied at the next tick, not at once";
+    editor->timerCallback();
+    ASSERT_NE (editor->tooltipWindow, nullptr);
+    EXPECT_EQ (editor->tooltipWindow->getParentComponent(), nullptr);
+    EXPECT_FALSE (getSettingsFile().exists());
+
+    clickPanel ("buttonSetTooltipsNo");
+    editor->timerCallback();
+    EXPECT_EQ (editor->tooltipWindow, nullptr);
+}
+
+TEST_F (EditorTest, SavedTooltipSettingOpensTheWindowWithTooltips)
+{
+    writeGlobalSettings (getSettingsFile(), 1.0, 0, true, true, true);
+    open();
+    EXPECT_NE (editor->tooltipWindow, nullptr);
+}
+
+TEST_F (EditorTest, LogoTogglesThePanelAndHidingItKeepsUnsavedValuesForThisWindowOnly)
+{
+    const juce::Point<int> logo { 357, 30 }, logoBesidePanel { 357, 15 };
+
+    EXPECT_EQ (childAt (logo), &editor->settingsButton);
+    clickAt (logo);
+    EXPECT_TRUE (panel().isVisible());
+    EXPECT_EQ (childAt (logo), editor->settingsPanel.get()) << "the open panel covers most of the logo";
+
+    clickPanel ("buttonSetShowKnobValuesNo");
+    ASSERT_EQ (childAt (logoBesidePanel), &editor->settingsButton);
+    clickAt (logoBesidePanel);
+    EXPECT_FALSE (panel().isVisible());
+
+    editor->timerCallback();
+    EXPECT_FALSE (editor->compressKnob->valueLabel.isVisible());
+    EXPECT_FALSE (editor->makeupKnob->valueLabel.isVisible());
+    EXPECT_FALSE (getSettingsFile().exists());
+
+    open();
+    editor->timerCallback();
+    EXPECT_TRUE (panel().knobValuesVisible);
+    EXPECT_TRUE (editor->compressKnob->valueLabel.isVisible());
+    EXPECT_TRUE (editor->makeupKnob->valueLabel.isVisible());
+}
+
+TEST_F (EditorTest, KnobDragDistanceFollowsTheSensitivityAndTheLeverNeedsOneHundredEightyPixels)
+{
+    struct Case
+    {
+        float sensitivity;
+        int pixelsForFullRange;
+    };
+    const Case cases[] = { { 1.0f, 500 }, { 0.3f, 150 }, { 1.8f, 900 } };
+
+    for (const auto& c : cases)
+    {
+        panel().knobSensitivity = c.sensitivity;
+        editor->timerCallback();
+
+        for (auto* knob : { editor->compressKnob.get(), editor->makeupKnob.get() })
+            EXPECT_EQ (knob->knob.getMouseDragSensitivity(), c.pixelsForFullRange) << c.sensitivity;
+
+        // Dragged up by 100 pixels from 0, COMPRESS (0 to 48) moves by 48 * 100 / distance.
+        *processor.compressParam = 0.0f;
+        editor->compressKnob->knob.timerCallback();
+        drag (editor->compressKnob->knob, { 0.0f, -100.0f });
+        const auto expected = std::round (480.0f * 100.0f / (float) c.pixelsForFullRange) / 10.0f;
+        EXPECT_NEAR (processor.compressParam->get(), expected, 1e-4f) << c.sensitivity << " (one step is 0.1)";
+    }
+
+    // From FAST the lever passes the middle of SLOW and AUTO after 135 pixels to the right.
+    struct LeverCase
+    {
+        float pixels;
+        int timing;
+    };
+    for (const auto& c : { LeverCase { 130.0f, 1 }, LeverCase { 140.0f, 2 } })
+    {
+        *processor.timingParam = 0;
+        editor->timingSwitch->timerCallback();
+        drag (*editor->timingSwitch, { c.pixels, 0.0f });
+        EXPECT_EQ (processor.timingParam->getIndex(), c.timing) << c.pixels;
+    }
+    EXPECT_EQ (editor->timingSwitch->getMouseDragSensitivity(), 180);
+}
+
+TEST_F (EditorTest, KnobModeFollowsThePanelAndCancelRestoresTheSavedMode)
+{
+    const juce::Slider::SliderStyle styles[] = { juce::Slider::RotaryVerticalDrag,
+                                                 juce::Slider::RotaryHorizontalDrag,
+                                                 juce::Slider::RotaryHorizontalVerticalDrag };
+    auto& box = childNamed<juce::ComboBox> (panel(), "comboboxKnobMode");
+
+    for (int mode = 2; mode >= 0; --mode)
+    {
+        box.setSelectedItemIndex (mode, juce::sendNotificationSync);
+        editor->timerCallback();
+        EXPECT_EQ (editor->compressKnob->knob.getSliderStyle(), styles[mode]) << mode;
+        EXPECT_EQ (editor->makeupKnob->knob.getSliderStyle(), styles[mode]) << mode;
+    }
+
+    box.setSelectedItemIndex (2, juce::sendNotificationSync);
+    editor->timerCallback();
+    panel().setVisible (true);
+    clickPanel ("buttonSetCancel");
+    editor->timerCallback();
+    EXPECT_EQ (editor->compressKnob->knob.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
+    EXPECT_FALSE (panel().isVisible());
+}
+
+TEST_F (EditorTest, UnknownKnobModeFromTheFileLeavesTheDragModeAlone)
+{
+    writeGlobalSettings (getSettingsFile(), 1.0, 7, false, true, true);
+    open();
+    ASSERT_EQ (panel().knobMode, 7);
+
+    editor->timerCallback();
+    EXPECT_EQ (editor->compressKnob->knob.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
+
+    panel().knobMode = 1;
+    editor->timerCallback();
+    panel().knobMode = 7;
+    editor->timerCallback();
+    EXPECT_EQ (editor->compressKnob->knob.getSliderStyle(), juce::Slider::RotaryHorizontalDrag);
+    EXPECT_EQ (editor->makeupKnob->knob.getSliderStyle(), juce::Slider::RotaryHorizontalDrag);
+}
+
+TEST_F (EditorTest, NeedleStartsAtRestForGainReductionAndAtZeroForOutput)
+{
+    EXPECT_EQ (editor->needle->needlePosition, 0.64f);
+
+    *processor.vuModeParam = 1;
+    open();
+    EXPECT_EQ (editor->needle->needlePosition, 0.0f);
+}
+
+TEST_F (EditorTest, NeedleFollowsTheReadingOfTheProcessorsMeterMode)
+{
+    processor.grMeterValue = 0.1;
+    processor.vuMeterValue = 0.8;
+
+    struct Case
+    {
+        int vuMode;
+        float position;
+    };
+    // meterToNeedle (0.1) = 0.146, meterToNeedle (0.8) = 0.79466668; an unknown mode keeps the needle.
+    const Case cases[] = { { 0, 0.146f }, { 1, 0.79466668f }, { 5, 0.79466668f }, { -1, 0.79466668f } };
+    for (const auto& c : cases)
+    {
+        processor.vuMode = c.vuMode;
+        editor->timerCallback();
+        editor->timerCallback();
+        EXPECT_FLOAT_EQ (editor->needle->needlePosition, c.position) << c.vuMode;
+        EXPECT_EQ (processor.meterDisplayValue.load(), (double) editor->needle->needlePosition);
+    }
+}
+
+TEST_F (EditorTest, MeterSpeedSettingReachesTheProcessorsMeterWhileAudioRuns)
+{
+    // This processor and one that keeps the slow meter settle on silence; then this editor
+    // switches to the fast meter and both compress the same loud tone hard for 50 ms.
+    Processor slowReference;
+    auto run = [] (Processor& p, int blocks, float level)
+    {
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (int i = 0; i < 480; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, level * (float) std::sin (0.0575 * (block * 480 + i)));
+            p.processBlock (buffer, midi);
+        }
+        return p.grMeterValue.load();
+    };
+
+    for (auto* p : { &processor, &slowReference })
+    {
+        p->setPlayConfigDetails (2, 2, 48000.0, 480);
+        p->prepareToPlay (48000.0, 480);
+        *p->compressParam = 48.0f;
+        run (*p, 200, 0.0f);
+    }
+
+    ASSERT_TRUE (processor.grMeterToVU.load());
+    clickPanel ("buttonSetGRmeterFast");
+    editor->timerCallback();
+    EXPECT_FALSE (processor.grMeterToVU.load());
+
+    // After 50 ms the fast meter reads about 0.45, the slow one still about 0.64.
+    const auto fast = run (processor, 5, 0.7f);
+    const auto slow = run (slowReference, 5, 0.7f);
+    EXPECT_LT (fast, slow - 0.1) << "the fast meter shows the reduction sooner";
+}
+
+TEST_F (EditorTest, ClicksOnTheMeterAndOnPowerToggleBypassExceptInTheLowestStrip)
+{
+    struct Case
+    {
+        juce::Point<int> point;
+        bool togglesBypass;
+        bool flipsMeterMode;
+    };
+    const Case cases[] = {
+        { { 360, 100 }, true, false },  // the meter's upper part
+        { { 260, 150 }, true, false },  // just above the lowest strip
+        { { 300, 160 }, false, false }, // the lowest strip: the background takes it
+        { { 462, 170 }, false, false }, // the lowest strip at the right
+        { { 440, 152 }, false, true },  // the mode box
+        { { 646, 249 }, true, false },  // POWER
+    };
+
+    for (const auto& c : cases)
+    {
+        tickAll (*editor);
+        const auto bypassed = processor.bypassParam->get();
+        const auto faceBrightness = brightness (*editor->meterFace);
+        const auto mode = processor.vuModeParam->getIndex();
+
+        clickAt (c.point);
+        tickAll (*editor);
+
+        const auto expected = c.togglesBypass != bypassed;
+        EXPECT_EQ (processor.bypassParam->get(), expected) << c.point.toString();
+        EXPECT_EQ (processor.vuModeParam->getIndex() != mode, c.flipsMeterMode) << c.point.toString();
+        const juce::Button* bypassControls[] = { editor->meterFace.get(), editor->powerButton.get(),
+                                                 editor->meterBypassButton.get() };
+        for (auto* button : bypassControls)
+            EXPECT_EQ (button->getToggleState(), expected) << c.point.toString();
+
+        if (c.togglesBypass)
+        {
+            EXPECT_EQ (brightness (*editor->meterFace) < faceBrightness, expected) << "the face dims when bypassed";
+        }
+    }
+}
