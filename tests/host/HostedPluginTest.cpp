@@ -1,3 +1,4 @@
+#include "tests/common/TempHome.h"
 #include "tests/host/HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,23 @@ TEST_P (HostedPluginTest, ProcessesABlockOfAudio)
     // At COMPRESS 0 the unit runs near unity gain.
     const auto gainDb = 10.0 * std::log10 (outputSquares / inputSquares);
     EXPECT_NEAR (gainDb, 0.0, 3.0);
+}
+
+TEST_P (HostedPluginTest, OpensAndClosesItsFixedSizeWindow)
+{
+    // The window's settings panel reads the per-user settings file.
+    const TempHome home;
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 721);
+    EXPECT_EQ (editor->getHeight(), 296);
+
+    editor.reset();
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
 }
 
 TEST (HostedLv2Bundle, ManifestNamesTheRealUri)
