@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Loads the built VST3 and LV2 bundles as a host does and runs audio through them.
+# Renders a synthesised groove through the compressor at several settings into demo/ (WAV
+# files and a plot) and prints the measured gain reduction.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/build/tests/host/zolqjr_host_tests" --gtest_brief=1 --gtest_filter='*ProcessesABlockOfAudio*'
+cd "$root"
+build/tools/demo/zolqjr-demo demo

@@ -13,7 +13,8 @@ namespace
             return juce::String (value / 1000.0, std::fmod (value, 1000.0) == 0.0 ? 0 : 1) + "k";
 
         const bool whole = std::abs (value - std::round (value)) < 1e-9;
-        return juce::String (value, whole ? 0 : 1);
+        const bool tenths = std::abs (value * 10.0 - std::round (value * 10.0)) < 1e-9;
+        return juce::String (value, whole ? 0 : tenths ? 1 : 2);
     }
 }
 
@@ -131,6 +132,24 @@ void Chart::drawSeries (juce::Graphics& g, juce::Rectangle<float> plot) const
                 g.drawLine (top.x, plot.getBottom(), top.x, top.y, 3.0f);
                 g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (top));
             }
+            continue;
+        }
+
+        if (s.style == Style::mirroredFill)
+        {
+            juce::Path band;
+            for (size_t i = 0; i < s.points.size(); ++i)
+            {
+                if (i == 0)
+                    band.startNewSubPath (toScreen (s.points[i]));
+                else
+                    band.lineTo (toScreen (s.points[i]));
+            }
+            for (auto p = s.points.rbegin(); p != s.points.rend(); ++p)
+                band.lineTo (toScreen ({ p->x, -p->y }));
+            band.closeSubPath();
+            g.setColour (s.colour.withMultipliedAlpha (0.6f));
+            g.fillPath (band);
             continue;
         }
 

@@ -21,7 +21,8 @@ public:
     enum class Style
     {
         line,
-        stems
+        stems,
+        mirroredFill // filled between -y and +y: a waveform's peak envelope
     };
 
     struct Series
