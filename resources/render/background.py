@@ -296,6 +296,12 @@ def main():
     seam = np.exp(-((X - CHEEK_LEFT) / 1.2) ** 2) + np.exp(-((X - CHEEK_RIGHT) / 1.2) ** 2)
     rgb = rgb * (1 - cheeks[..., None]) + wood() * cheeks[..., None]
     rgb = rgb * (1 - 0.7 * seam[..., None])
+    # the cheeks stand proud of the plate: the left one shades it, the right one's inner edge catches the light
+    plate_area = 1 - cheeks
+    cast = np.exp(-np.clip(X - CHEEK_LEFT, 0, None) / 7.0) * plate_area
+    rgb = rgb * (1 - 0.45 * cast[..., None])
+    rim = np.exp(-((X - (CHEEK_RIGHT + 0.8)) / 1.0) ** 2)
+    rgb = rgb + (0.10 * rim)[..., None] * np.array([1.0, 0.8, 0.6])
     for c in layout.KNOB_CENTRES:
         rgb = knob_well(rgb, *c)
     rgb = lever_plate(rgb)

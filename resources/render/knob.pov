@@ -26,7 +26,7 @@ KeyLights()
 }
 #declare Cream = texture {
     pigment { rgb <0.93, 0.86, 0.68> }
-    finish { ambient 0 emission 0.04 diffuse 0.85 specular 0.25 roughness 0.02 }
+    finish { ambient 0 emission 0.12 diffuse 0.85 specular 0.25 roughness 0.02 }
 }
 
 #declare SkirtR = 74;

@@ -54,11 +54,14 @@ KeyLights()
 #declare Slot = difference {
     SlotShape(0.01, 0, Depth)
     SlotShape(-0.8, -1, Depth - 1.5)
-    texture { pigment { rgb 0.03 } finish { ambient 0 diffuse 0.6 specular 0.1 roughness 0.05 } }
+    texture { pigment { rgb 0.012 } finish { ambient 0 diffuse 0.4 } }
 }
+// the slot's floor, lit through the opening
+#declare Floor = box { <X0, Y0, Depth - 1.6>, <X1, Y1, Depth - 1.5>
+    texture { pigment { rgb 0.05 } finish { ambient 0 diffuse 0.7 specular 0.05 roughness 0.1 } } }
 
 // stem: rising from a chrome carriage low in the slot, leaning up towards the viewer
-#declare BallZ = -54;
+#declare BallZ = -36;
 #declare BallR = 12.5;
 #declare Magnify = CameraDistance / (CameraDistance + BallZ);
 #declare BallPos = <SX(BallX) / Magnify, SY(27) / Magnify, BallZ>;
@@ -83,5 +86,6 @@ KeyLights()
 #else
     object { Panel no_image }
     object { Slot }
+    object { Floor }
     object { Lever }
 #end

@@ -19,7 +19,14 @@ def render_frame(ball_x):
     lit = np.asarray(Image.open(shadow_path).convert("L"), dtype=np.float64) / 255.0
     shadow = np.zeros_like(lever)
     shadow[..., 3] = np.clip(1 - lit / np.percentile(lit, 99), 0, 1) * 0.8
-    frame = common.to_image(common.over(lever, shadow))
+    # the slot's lower lip faces the light: a thin bright edge just below the opening
+    x0, y0, x1, y1 = layout.SWITCH_SLOT
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float64) / SUPER
+    lip = np.exp(-((yy - (y1 + 0.8)) / 0.7) ** 2) * (xx > x0 + 6) * (xx < x1 - 6)
+    edge = np.zeros_like(lever)
+    edge[..., :3] = 1.0
+    edge[..., 3] = lip * 0.22
+    frame = common.to_image(common.over(lever, common.over(edge, shadow)))
     return common.downsample(frame, (fw, fh))
 
 

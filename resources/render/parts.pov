@@ -10,7 +10,7 @@
 #declare Chrome = texture {
     pigment { rgb <0.62, 0.63, 0.65> }
     normal { bumps 0.04 scale 2 }
-    finish { ambient 0 diffuse 0.25 specular 0.8 roughness 0.006 metallic
+    finish { ambient 0 diffuse 0.3 specular 0.5 roughness 0.02 metallic
              reflection { 0.45, 0.7 metallic } }
 }
 
@@ -25,10 +25,11 @@
     KeyLights()
     difference {
         intersection {
-            sphere { <0, 0, 14>, 18 }
+            sphere { <0, 0, 19>, 24 }
             cylinder { <0, 0, 0.1>, <0, 0, -10>, 11 }
         }
-        box { <-12, -1.4, -8>, <12, 1.4, -1.6> rotate z * Turn }
+        box { <-12, -1.7, -8>, <12, 1.7, -2.2> rotate z * Turn
+              texture { pigment { rgb 0.04 } finish { ambient 0 diffuse 0.5 } } }
         texture { Chrome }
     }
     torus { 11, 0.6 rotate x * 90 translate z * -0.3 texture { Chrome } }

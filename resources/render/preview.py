@@ -114,5 +114,37 @@ def main():
     sheet.save(os.path.join(common.DOCS, "artwork-preview-meter.png"))
 
 
+
+
+def alignment_report():
+    """Measures the rendered pointer and ball positions against the panel's marks."""
+    strip = np.asarray(load("knobFilmstripImage.png"), dtype=np.float64)
+    fw, fh = layout.KNOB_FRAME_SIZE
+    sx, sy = layout.KNOB_STRETCH
+    worst = 0.0
+    for k in range(0, layout.KNOB_FRAMES, 11):
+        f = strip[fh * k:fh * (k + 1)]
+        cream = (f[..., 0] > 150) & (f[..., 0] - f[..., 2] > 15) & (f[..., 3] > 200)
+        yy, xx = np.nonzero(cream)
+        px = (xx + 0.5 - layout.KNOB_FRAME_CENTRE[0]) * sx
+        py = (yy + 0.5 - layout.KNOB_FRAME_CENTRE[1]) * sy
+        measured = math.atan2(px.mean(), -py.mean())
+        worst = max(worst, abs(math.degrees(measured - layout.knob_frame_angle(k))))
+    print("knob pointer: worst deviation from its frame's angle %.2f degrees" % worst)
+
+    lever = np.asarray(load("timingSwitchFilmstripImage.png"), dtype=np.float64)
+    lw, lh = layout.SWITCH_FRAME_SIZE
+    for i in range(3):
+        f = lever[lh * i:lh * (i + 1)]
+        # only the ball rises above the slot's upper edge
+        top = f[:layout.SWITCH_SLOT[1] - 1, :, 3] > 128
+        xs = np.nonzero(top)[1]
+        centre = (xs.min() + xs.max() + 1) / 2
+        print("lever frame %d: ball at x %.1f (wanted %.0f), on the panel %.1f under caption %.0f" % (
+            i, centre, layout.SWITCH_BALL_X[i], layout.SWITCH_AREA[0] + centre * layout.SWITCH_AREA[2] / lw,
+            layout.CAPTION_X[i]))
+
+
 if __name__ == "__main__":
     main()
+    alignment_report()
