@@ -33,7 +33,8 @@ namespace
     {
         index = choices.indexOf (text);
         if (index < 0)
-            return name + " must be " + choices.joinIntoString (" or ") + ", got \"" + text + "\"";
+            return name + " must be " + choices.joinIntoString (", ", 0, choices.size() - 1) + " or " + choices[choices.size() - 1]
+                   + ", got \"" + text + "\"";
         return {};
     }
 }
