@@ -20,7 +20,10 @@ namespace
 
 Chart::Chart (juce::String t, Axis x, Axis y) : title (std::move (t)), xAxis (std::move (x)), yAxis (std::move (y)) {}
 
-void Chart::add (Series s) { series.push_back (std::move (s)); }
+void Chart::add (Series s)
+{
+    series.push_back (std::move (s));
+}
 
 juce::Colour Chart::colour (int index)
 {
@@ -40,7 +43,7 @@ bool Chart::writePng (const juce::Image& image, const juce::File& file)
     file.deleteFile();
     juce::FileOutputStream stream (file);
 
-    if (! stream.openedOk())
+    if (!stream.openedOk())
         return false;
 
     juce::PNGImageFormat png;
@@ -51,8 +54,8 @@ float Chart::position (const Axis& axis, double value, float start, float length
 {
     // Points outside the range map outside the plot, where the clip region hides them.
     const double proportion = axis.logarithmic
-                                  ? std::log (juce::jmax (value, 1e-9) / axis.minimum) / std::log (axis.maximum / axis.minimum)
-                                  : (value - axis.minimum) / (axis.maximum - axis.minimum);
+        ? std::log (juce::jmax (value, 1e-9) / axis.minimum) / std::log (axis.maximum / axis.minimum)
+        : (value - axis.minimum) / (axis.maximum - axis.minimum);
     return start + static_cast<float> (proportion) * length;
 }
 
@@ -84,7 +87,8 @@ void Chart::drawAxes (juce::Graphics& g, juce::Rectangle<float> plot) const
         g.setColour (gridColour);
         g.drawVerticalLine (juce::roundToInt (x), plot.getY(), plot.getBottom());
         g.setColour (ink);
-        g.drawText (tickText (tick, xAxis.logarithmic), juce::Rectangle<float> (x - 30.0f, plot.getBottom() + 3.0f, 60.0f, 18.0f),
+        g.drawText (tickText (tick, xAxis.logarithmic),
+                    juce::Rectangle<float> (x - 30.0f, plot.getBottom() + 3.0f, 60.0f, 18.0f),
                     juce::Justification::centredTop);
     }
 
@@ -94,7 +98,8 @@ void Chart::drawAxes (juce::Graphics& g, juce::Rectangle<float> plot) const
         g.setColour (gridColour);
         g.drawHorizontalLine (juce::roundToInt (y), plot.getX(), plot.getRight());
         g.setColour (ink);
-        g.drawText (tickText (tick, yAxis.logarithmic), juce::Rectangle<float> (plot.getX() - 46.0f, y - 9.0f, 42.0f, 18.0f),
+        g.drawText (tickText (tick, yAxis.logarithmic),
+                    juce::Rectangle<float> (plot.getX() - 46.0f, y - 9.0f, 42.0f, 18.0f),
                     juce::Justification::centredRight);
     }
 
@@ -135,33 +140,25 @@ void Chart::drawSeries (juce::Graphics& g, juce::Rectangle<float> plot) const
             continue;
         }
 
-        if (s.style == Style::mirroredFill)
-        {
-            juce::Path band;
-            for (size_t i = 0; i < s.points.size(); ++i)
-            {
-                if (i == 0)
-                    band.startNewSubPath (toScreen (s.points[i]));
-                else
-                    band.lineTo (toScreen (s.points[i]));
-            }
-            for (auto p = s.points.rbegin(); p != s.points.rend(); ++p)
-                band.lineTo (toScreen ({ p->x, -p->y }));
-            band.closeSubPath();
-            g.setColour (s.colour.withMultipliedAlpha (0.6f));
-            g.fillPath (band);
-            continue;
-        }
-
         juce::Path path;
 
         for (size_t i = 0; i < s.points.size(); ++i)
         {
-            const auto p = toScreen (s.points[i]);
             if (i == 0)
-                path.startNewSubPath (p);
+                path.startNewSubPath (toScreen (s.points[i]));
             else
-                path.lineTo (p);
+                path.lineTo (toScreen (s.points[i]));
+        }
+
+        if (s.style == Style::mirroredFill)
+        {
+            // Back along the mirror image of the points, closing the band around the axis.
+            for (auto p = s.points.rbegin(); p != s.points.rend(); ++p)
+                path.lineTo (toScreen ({ p->x, -p->y }));
+            path.closeSubPath();
+            g.setColour (s.colour.withMultipliedAlpha (0.6f));
+            g.fillPath (path);
+            continue;
         }
 
         g.strokePath (path, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -182,8 +179,9 @@ void Chart::drawLegend (juce::Graphics& g, juce::Rectangle<float> plot) const
     const float rowHeight = 19.0f;
     auto box = juce::Rectangle<float> (width + 40.0f, rowHeight * static_cast<float> (series.size()) + 8.0f);
     const auto inner = plot.reduced (8.0f);
-    box.setPosition (legendPosition.testFlags (juce::Justification::right) ? inner.getRight() - box.getWidth() : inner.getX(),
-                     legendPosition.testFlags (juce::Justification::bottom) ? inner.getBottom() - box.getHeight() : inner.getY());
+    box.setPosition (
+        legendPosition.testFlags (juce::Justification::right) ? inner.getRight() - box.getWidth() : inner.getX(),
+        legendPosition.testFlags (juce::Justification::bottom) ? inner.getBottom() - box.getHeight() : inner.getY());
 
     g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.fillRect (box);

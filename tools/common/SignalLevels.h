@@ -9,8 +9,14 @@ namespace SignalLevels
 {
     constexpr double twoPi = 6.283185307179586;
 
-    inline double toDb (double gain) { return 20.0 * std::log10 (std::max (gain, 1e-12)); }
-    inline double fromDb (double db) { return std::pow (10.0, db / 20.0); }
+    inline double toDb (double gain)
+    {
+        return 20.0 * std::log10 (std::max (gain, 1e-12));
+    }
+    inline double fromDb (double db)
+    {
+        return std::pow (10.0, db / 20.0);
+    }
 
     // Root mean square of samples [start, start + length).
     inline double rms (const float* samples, int start, int length)

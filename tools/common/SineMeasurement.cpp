@@ -3,7 +3,8 @@
 #include "tools/common/OfflineHost.h"
 #include "tools/common/SignalLevels.h"
 
-std::vector<float> SineMeasurement::render (const RenderSettings& settings, double levelDb, double frequency, double seconds)
+std::vector<float> SineMeasurement::render (const RenderSettings& settings, double levelDb, double frequency,
+                                            double seconds)
 {
     const int length = static_cast<int> (seconds * sampleRate);
     const double amplitude = SignalLevels::fromDb (levelDb);

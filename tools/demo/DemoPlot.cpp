@@ -5,7 +5,8 @@
 namespace
 {
     // Peak magnitude of both channels in short slices: the outline of the waveform.
-    std::vector<juce::Point<double>> peakEnvelope (const juce::AudioBuffer<float>& buffer, double sampleRate, double from, double to)
+    std::vector<juce::Point<double>> peakEnvelope (const juce::AudioBuffer<float>& buffer, double sampleRate,
+                                                   double from, double to)
     {
         constexpr int slices = 760;
         const int first = static_cast<int> (from * sampleRate);

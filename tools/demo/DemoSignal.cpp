@@ -29,7 +29,8 @@ namespace
 void DemoSignal::addKick (juce::AudioBuffer<float>& out, double sampleRate, double start)
 {
     double phase = 0.0;
-    addSound (out, sampleRate, start, 0.45, 1.0f, 1.0f, [&] (double t)
+    addSound (out, sampleRate, start, 0.45, 1.0f, 1.0f,
+              [&] (double t)
               {
                   // The pitch falls from 135 Hz to 45 Hz, giving the click and the body.
                   phase += twoPi * (45.0 + 90.0 * std::exp (-t / 0.03)) / sampleRate;
@@ -40,19 +41,23 @@ void DemoSignal::addKick (juce::AudioBuffer<float>& out, double sampleRate, doub
 void DemoSignal::addSnare (juce::AudioBuffer<float>& out, double sampleRate, double start, juce::Random& noise)
 {
     double previous = 0.0;
-    addSound (out, sampleRate, start, 0.3, 1.0f, 1.0f, [&] (double t)
+    addSound (out, sampleRate, start, 0.3, 1.0f, 1.0f,
+              [&] (double t)
               {
                   const double white = noise.nextDouble() * 2.0 - 1.0;
                   const double bright = white - 0.6 * previous; // tilts the noise towards the highs
                   previous = white;
-                  return 0.45 * std::exp (-t / 0.07) * bright + 0.35 * std::exp (-t / 0.04) * std::sin (twoPi * 185.0 * t);
+                  return 0.45 * std::exp (-t / 0.07) * bright
+                      + 0.35 * std::exp (-t / 0.04) * std::sin (twoPi * 185.0 * t);
               });
 }
 
-void DemoSignal::addHat (juce::AudioBuffer<float>& out, double sampleRate, double start, double decay, float pan, juce::Random& noise)
+void DemoSignal::addHat (juce::AudioBuffer<float>& out, double sampleRate, double start, double decay, float pan,
+                         juce::Random& noise)
 {
     double previous = 0.0;
-    addSound (out, sampleRate, start, decay * 6.0, 1.0f - pan, 1.0f + pan, [&] (double t)
+    addSound (out, sampleRate, start, decay * 6.0, 1.0f - pan, 1.0f + pan,
+              [&] (double t)
               {
                   const double white = noise.nextDouble() * 2.0 - 1.0;
                   const double high = white - previous; // a first difference keeps only the top
@@ -61,12 +66,14 @@ void DemoSignal::addHat (juce::AudioBuffer<float>& out, double sampleRate, doubl
               });
 }
 
-void DemoSignal::addBassNote (juce::AudioBuffer<float>& out, double sampleRate, double start, double length, double frequency)
+void DemoSignal::addBassNote (juce::AudioBuffer<float>& out, double sampleRate, double start, double length,
+                              double frequency)
 {
-    addSound (out, sampleRate, start, length, 0.9f, 0.8f, [&] (double t)
+    addSound (out, sampleRate, start, length, 0.9f, 0.8f,
+              [&] (double t)
               {
                   const double envelope = juce::jmin (1.0, t / 0.005) * (0.4 + 0.6 * std::exp (-t / 0.12))
-                                          * juce::jmin (1.0, (length - t) / 0.01);
+                      * juce::jmin (1.0, (length - t) / 0.01);
                   double tone = 0.0;
                   for (int n = 1; n <= 5; ++n)
                       tone += std::sin (twoPi * n * frequency * t) / n;
@@ -101,7 +108,8 @@ juce::AudioBuffer<float> DemoSignal::create (double sampleRate)
         {
             const int note = bassLine[(bar % 2) * 8 + e];
             if (note >= 0)
-                addBassNote (out, sampleRate, barStart + e * eighth, eighth * 0.9, 41.2034 * std::pow (2.0, note / 12.0));
+                addBassNote (out, sampleRate, barStart + e * eighth, eighth * 0.9,
+                             41.2034 * std::pow (2.0, note / 12.0));
         }
     }
 

@@ -15,6 +15,8 @@ public:
 private:
     static void addKick (juce::AudioBuffer<float>& out, double sampleRate, double start);
     static void addSnare (juce::AudioBuffer<float>& out, double sampleRate, double start, juce::Random& noise);
-    static void addHat (juce::AudioBuffer<float>& out, double sampleRate, double start, double decay, float pan, juce::Random& noise);
-    static void addBassNote (juce::AudioBuffer<float>& out, double sampleRate, double start, double length, double frequency);
+    static void addHat (juce::AudioBuffer<float>& out, double sampleRate, double start, double decay, float pan,
+                        juce::Random& noise);
+    static void addBassNote (juce::AudioBuffer<float>& out, double sampleRate, double start, double length,
+                             double frequency);
 };

@@ -43,13 +43,14 @@ GainReductionTrace::Result GainReductionTrace::render (const juce::AudioBuffer<f
         if (SignalLevels::toDb (stereoRms (input, start, window)) < audibleDb)
             continue;
 
-        const double reduction = SignalLevels::toDb (stereoRms (reference, start, window) / stereoRms (result.output, start, window));
+        const double reduction
+            = SignalLevels::toDb (stereoRms (reference, start, window) / stereoRms (result.output, start, window));
         result.reductionDb.push_back ({ (start + window / 2) / sampleRate, reduction });
         result.peakDb = juce::jmax (result.peakDb, reduction);
         sum += reduction;
     }
 
-    if (! result.reductionDb.empty())
+    if (!result.reductionDb.empty())
         result.averageDb = sum / static_cast<double> (result.reductionDb.size());
 
     return result;

@@ -24,13 +24,8 @@ namespace
     };
 
     const DemoSetting demoSettings[] = {
-        { 0.0f, 1, 0.0f, false },
-        { 24.0f, 0, 5.0f, false },
-        { 24.0f, 1, 5.0f, true },
-        { 24.0f, 2, 5.0f, false },
-        { 40.0f, 0, 12.0f, true },
-        { 40.0f, 1, 12.0f, true },
-        { 40.0f, 2, 12.0f, true },
+        { 0.0f, 1, 0.0f, false },  { 24.0f, 0, 5.0f, false }, { 24.0f, 1, 5.0f, true },  { 24.0f, 2, 5.0f, false },
+        { 40.0f, 0, 12.0f, true }, { 40.0f, 1, 12.0f, true }, { 40.0f, 2, 12.0f, true },
     };
     constexpr int numSettings = 7;
     constexpr int waveformSetting = 5; // COMPRESS 40, SLOW
@@ -57,7 +52,7 @@ int main (int argc, char** argv)
     }
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
-    if (! folder.createDirectory())
+    if (!folder.createDirectory())
     {
         std::cerr << "zolqjr-demo: cannot create " << folder.getFullPathName() << "\n";
         return 1;
@@ -66,7 +61,8 @@ int main (int argc, char** argv)
     const auto input = DemoSignal::create (sampleRate);
     std::vector<GainReductionTrace::Result> results (numSettings);
 
-    parallelFor (numSettings, [&] (int i)
+    parallelFor (numSettings,
+                 [&] (int i)
                  {
                      RenderSettings settings;
                      settings.compress = demoSettings[i].compress;
@@ -89,7 +85,8 @@ int main (int argc, char** argv)
         std::cout << "  " << file.getFullPathName() << "  " << describe (s) << ", MAKE-UP "
                   << juce::String (s.makeup, 1) << " dB: gain reduction average " << juce::String (r.averageDb, 1)
                   << " dB, peak " << juce::String (r.peakDb, 1) << " dB; output peak "
-                  << juce::String (SignalLevels::toDb (r.output.getMagnitude (0, r.output.getNumSamples())), 1) << " dBFS\n";
+                  << juce::String (SignalLevels::toDb (r.output.getMagnitude (0, r.output.getNumSamples())), 1)
+                  << " dBFS\n";
 
         if (s.plotted)
             traces.push_back ({ describe (s), r.reductionDb });
@@ -97,14 +94,15 @@ int main (int argc, char** argv)
 
     const auto png = folder.getChildFile ("demo.png");
     const auto& shown = demoSettings[waveformSetting];
-    written = Chart::writePng (DemoPlot::draw (input, results[waveformSetting].output,
-                                               describe (shown) + ", MAKE-UP +" + juce::String (shown.makeup, 0) + " dB",
-                                               traces, sampleRate),
-                               png)
-              && written;
+    written
+        = Chart::writePng (DemoPlot::draw (input, results[waveformSetting].output,
+                                           describe (shown) + ", MAKE-UP +" + juce::String (shown.makeup, 0) + " dB",
+                                           traces, sampleRate),
+                           png)
+        && written;
     std::cout << "Plot: " << png.getFullPathName() << "\n";
 
-    if (! written)
+    if (!written)
     {
         std::cerr << "zolqjr-demo: could not write every file into " << folder.getFullPathName() << "\n";
         return 1;

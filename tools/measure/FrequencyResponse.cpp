@@ -34,15 +34,16 @@ juce::Image FrequencyResponse::measureAndPlot()
     const int numFrequencies = static_cast<int> (frequency.size());
     std::vector<double> gainDb (static_cast<size_t> (numCurves * numFrequencies));
 
-    parallelFor (numCurves * numFrequencies, [&] (int point)
+    parallelFor (numCurves * numFrequencies,
+                 [&] (int point)
                  {
                      RenderSettings settings;
                      settings.compress = compressValues[point / numFrequencies];
                      const double f = frequency[static_cast<size_t> (point % numFrequencies)];
                      const auto out = SineMeasurement::render (settings, levelDb, f, settleSeconds + windowSeconds);
                      const int start = static_cast<int> (settleSeconds * SineMeasurement::sampleRate);
-                     const double amplitude = SignalLevels::amplitudeAt (out.data(), start, static_cast<int> (out.size()) - start,
-                                                                         f, SineMeasurement::sampleRate);
+                     const double amplitude = SignalLevels::amplitudeAt (
+                         out.data(), start, static_cast<int> (out.size()) - start, f, SineMeasurement::sampleRate);
                      gainDb[static_cast<size_t> (point)] = SignalLevels::toDb (amplitude) - levelDb;
                  });
 
@@ -54,7 +55,8 @@ juce::Image FrequencyResponse::measureAndPlot()
     {
         Chart::Series series { "COMPRESS " + juce::String (compressValues[c], 0), Chart::colour (c), {} };
         for (int i = 0; i < numFrequencies; ++i)
-            series.points.push_back ({ frequency[static_cast<size_t> (i)], gainDb[static_cast<size_t> (c * numFrequencies + i)] });
+            series.points.push_back (
+                { frequency[static_cast<size_t> (i)], gainDb[static_cast<size_t> (c * numFrequencies + i)] });
         chart.add (series);
     }
 

@@ -16,7 +16,8 @@ juce::String GainReductionTable::measureAsMarkdown()
     constexpr int numCells = numCompress * numTimings * numLevels;
     double reduction[numCells] {};
 
-    parallelFor (numCells, [&] (int cell)
+    parallelFor (numCells,
+                 [&] (int cell)
                  {
                      RenderSettings settings;
                      settings.compress = compressValues[cell / (numTimings * numLevels)];

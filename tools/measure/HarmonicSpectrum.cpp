@@ -54,14 +54,18 @@ juce::Image HarmonicSpectrum::measureAndPlot()
     for (int n = 2; n <= highestHarmonic; ++n)
         ticks.push_back (n);
 
-    Chart chart ("Harmonics of a 1 kHz sine, COMPRESS 24, SLOW (THD: harmonics 2 to 10)",
-                 { "harmonic number", 1.5, highestHarmonic + 0.5, ticks },
-                 { "level relative to the fundamental (dB)", -140.0, 0.0, { -140, -120, -100, -80, -60, -40, -20, 0 } });
+    Chart chart (
+        "Harmonics of a 1 kHz sine, COMPRESS 24, SLOW (THD: harmonics 2 to 10)",
+        { "harmonic number", 1.5, highestHarmonic + 0.5, ticks },
+        { "level relative to the fundamental (dB)", -140.0, 0.0, { -140, -120, -100, -80, -60, -40, -20, 0 } });
 
     for (int l = 0; l < numLevels; ++l)
     {
-        Chart::Series series { "input " + juce::String (levels[l], 0) + " dBFS: THD " + juce::String (spectra[l].thdPercent, 3) + " %",
-                               Chart::colour (l), {}, Chart::Style::stems };
+        Chart::Series series { "input " + juce::String (levels[l], 0) + " dBFS: THD "
+                                   + juce::String (spectra[l].thdPercent, 3) + " %",
+                               Chart::colour (l),
+                               {},
+                               Chart::Style::stems };
         const double offset = (l - 1) * 0.22;
 
         for (int n = 2; n <= highestHarmonic; ++n)

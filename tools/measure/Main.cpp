@@ -11,8 +11,9 @@
 
 namespace
 {
-    const char* const usage = "usage: zolqjr-measure [--out DIR]   measure the compressor and write its plots into DIR (default docs)\n"
-                              "       zolqjr-measure --table       print the steady-state gain-reduction table as markdown\n";
+    const char* const usage
+        = "usage: zolqjr-measure [--out DIR]   measure the compressor and write its plots into DIR (default docs)\n"
+          "       zolqjr-measure --table       print the steady-state gain-reduction table as markdown\n";
 
     struct Plot
     {
@@ -29,7 +30,7 @@ namespace
 
     int writePlots (const juce::File& folder)
     {
-        if (! folder.createDirectory())
+        if (!folder.createDirectory())
         {
             std::cerr << "zolqjr-measure: cannot create " << folder.getFullPathName() << "\n";
             return 1;
@@ -38,7 +39,7 @@ namespace
         for (const auto& plot : plots)
         {
             const auto file = folder.getChildFile (plot.fileName);
-            if (! Chart::writePng (plot.measureAndPlot(), file))
+            if (!Chart::writePng (plot.measureAndPlot(), file))
             {
                 std::cerr << "zolqjr-measure: cannot write " << file.getFullPathName() << "\n";
                 return 1;

@@ -16,7 +16,8 @@ juce::Image StaticCurve::measureAndPlot()
 {
     std::vector<double> outputDb (numCurves * numLevels);
 
-    parallelFor (numCurves * numLevels, [&] (int point)
+    parallelFor (numCurves * numLevels,
+                 [&] (int point)
                  {
                      RenderSettings settings;
                      settings.compress = compressValues[point / numLevels];
@@ -34,7 +35,8 @@ juce::Image StaticCurve::measureAndPlot()
     {
         Chart::Series series { "COMPRESS " + juce::String (compressValues[c], 0), Chart::colour (c), {} };
         for (int l = 0; l < numLevels; ++l)
-            series.points.push_back ({ static_cast<double> (lowestDb + l), outputDb[static_cast<size_t> (c * numLevels + l)] });
+            series.points.push_back (
+                { static_cast<double> (lowestDb + l), outputDb[static_cast<size_t> (c * numLevels + l)] });
         chart.add (series);
     }
 

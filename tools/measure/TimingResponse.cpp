@@ -38,7 +38,8 @@ namespace
         for (int i = 0; i < length; ++i)
         {
             const double level = i >= onset && i < end ? loudDb : quietDb;
-            const auto x = static_cast<float> (SignalLevels::fromDb (level) * std::sin (SignalLevels::twoPi * frequency * i / sampleRate));
+            const auto x = static_cast<float> (SignalLevels::fromDb (level)
+                                               * std::sin (SignalLevels::twoPi * frequency * i / sampleRate));
             buffer.setSample (0, i, x);
             buffer.setSample (1, i, x);
         }
@@ -97,9 +98,8 @@ juce::Image TimingResponse::measureAndPlot()
     const juce::String burst = juce::String (quietDb, 0) + " to " + juce::String (loudDb, 0) + " dBFS";
     const auto attack = makeChart ("Attack: 1 kHz step " + burst + ", COMPRESS 36", traces, onsetSeconds, -0.005, 0.04,
                                    1000.0, "ms", { -5, 0, 5, 10, 15, 20, 25, 30, 35, 40 });
-    const auto release = makeChart ("Release: step back down after 1 s", traces, onsetSeconds + burstSeconds,
-                                    -0.1, 2.5, 1.0, "s",
-                                    { 0, 0.5, 1.0, 1.5, 2.0, 2.5 });
+    const auto release = makeChart ("Release: step back down after 1 s", traces, onsetSeconds + burstSeconds, -0.1, 2.5,
+                                    1.0, "s", { 0, 0.5, 1.0, 1.5, 2.0, 2.5 });
 
     auto image = Chart::createCanvas (800, 760);
     juce::Graphics g (image);

@@ -20,21 +20,23 @@ namespace
     juce::String readNumber (const juce::String& name, const juce::String& text, double minimum, double maximum,
                              bool wholeNumber, double& value)
     {
-        if (! parseNumber (text, value) || (wholeNumber && value != std::floor (value)))
+        if (!parseNumber (text, value) || (wholeNumber && value != std::floor (value)))
             return name + " needs " + (wholeNumber ? "a whole number" : "a number") + ", got \"" + text + "\"";
 
         if (value < minimum || value > maximum)
-            return name + " must be between " + juce::String (minimum) + " and " + juce::String (maximum) + ", got " + text;
+            return name + " must be between " + juce::String (minimum) + " and " + juce::String (maximum) + ", got "
+                + text;
 
         return {};
     }
 
-    juce::String readChoice (const juce::String& name, const juce::String& text, const juce::StringArray& choices, int& index)
+    juce::String readChoice (const juce::String& name, const juce::String& text, const juce::StringArray& choices,
+                             int& index)
     {
         index = choices.indexOf (text);
         if (index < 0)
-            return name + " must be " + choices.joinIntoString (", ", 0, choices.size() - 1) + " or " + choices[choices.size() - 1]
-                   + ", got \"" + text + "\"";
+            return name + " must be " + choices.joinIntoString (", ", 0, choices.size() - 1) + " or "
+                + choices[choices.size() - 1] + ", got \"" + text + "\"";
         return {};
     }
 }
@@ -74,7 +76,7 @@ CommandLineOptions::Result CommandLineOptions::parse (const juce::StringArray& a
 
         const bool isFlag = name == "--help" || name == "-h" || name == "--bypass" || name == "--force";
 
-        if (! name.startsWith ("-") || name == "-")
+        if (!name.startsWith ("-") || name == "-")
         {
             files.add (name);
             continue;
@@ -86,7 +88,7 @@ CommandLineOptions::Result CommandLineOptions::parse (const juce::StringArray& a
             break;
         }
 
-        if (! isFlag && ! hasInlineValue)
+        if (!isFlag && !hasInlineValue)
         {
             if (i + 1 >= arguments.size())
             {
@@ -139,10 +141,11 @@ CommandLineOptions::Result CommandLineOptions::parse (const juce::StringArray& a
             result.error = "unknown option " + name;
     }
 
-    if (result.error.isEmpty() && ! result.helpRequested)
+    if (result.error.isEmpty() && !result.helpRequested)
     {
         if (files.size() != 2)
-            result.error = "expected an input file and an output file, got " + juce::String (files.size()) + " file name(s)";
+            result.error
+                = "expected an input file and an output file, got " + juce::String (files.size()) + " file name(s)";
         else
         {
             job.input = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);

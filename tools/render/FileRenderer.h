@@ -18,7 +18,8 @@ public:
     };
 
     // stopRequested, when set during the render, abandons it (no output is left behind).
-    static Outcome render (const RenderJob& job, ProgressBar& progress, const std::atomic<bool>* stopRequested = nullptr);
+    static Outcome render (const RenderJob& job, ProgressBar& progress,
+                           const std::atomic<bool>* stopRequested = nullptr);
 
 private:
     static juce::String checkFiles (const RenderJob& job);

@@ -9,7 +9,10 @@ namespace
 {
     std::atomic<bool> stopRequested { false };
 
-    extern "C" void requestStop (int) { stopRequested.store (true); }
+    extern "C" void requestStop (int)
+    {
+        stopRequested.store (true);
+    }
 }
 
 int main (int argc, char** argv)

@@ -1,7 +1,7 @@
+#include "tools/render/RenderTool.h"
 #include "processor/Processor.h"
 #include "tests/common/TempHome.h"
 #include "tools/common/WavFile.h"
-#include "tools/render/RenderTool.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -32,7 +32,8 @@ namespace
             // AIFF input through the same reader; written by JUCE's AIFF writer.
             juce::AiffAudioFormat aiff;
             auto stream = std::make_unique<juce::FileOutputStream> (monoInput);
-            std::unique_ptr<juce::AudioFormatWriter> writer (aiff.createWriterFor (stream.get(), sampleRate, 1, 24, {}, 0));
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                aiff.createWriterFor (stream.get(), sampleRate, 1, 24, {}, 0));
             ASSERT_NE (writer, nullptr);
             stream.release();
             const auto mono = toneBursts (1);
@@ -66,7 +67,8 @@ namespace
     };
 
     // What the tool must give: the Processor run block by block in the test itself.
-    juce::AudioBuffer<float> processDirectly (const juce::AudioBuffer<float>& input, int blockSize, bool doublePrecision)
+    juce::AudioBuffer<float> processDirectly (const juce::AudioBuffer<float>& input, int blockSize,
+                                              bool doublePrecision)
     {
         Processor p;
         *p.compressParam = 30.0f;
@@ -78,7 +80,8 @@ namespace
         layout.inputBuses.add (set);
         layout.outputBuses.add (set);
         EXPECT_TRUE (p.setBusesLayout (layout));
-        p.setProcessingPrecision (doublePrecision ? juce::AudioProcessor::doublePrecision : juce::AudioProcessor::singlePrecision);
+        p.setProcessingPrecision (doublePrecision ? juce::AudioProcessor::doublePrecision
+                                                  : juce::AudioProcessor::singlePrecision);
         p.setRateAndBufferSizeDetails (sampleRate, blockSize);
         p.prepareToPlay (sampleRate, blockSize);
 
@@ -90,7 +93,7 @@ namespace
             const int length = juce::jmin (blockSize, out.getNumSamples() - start);
             juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), out.getNumChannels(), start, length);
 
-            if (! doublePrecision)
+            if (!doublePrecision)
             {
                 p.processBlock (block, midi);
                 continue;
@@ -159,7 +162,8 @@ TEST_F (RenderToolTest, BadInputGivesOneLineErrorExitCodeAndNoOutput)
         { { in, folder.getChildFile ("no-such-folder/out.wav").getFullPathName() }, 1, "does not exist" },
     };
 
-    const auto filesBefore = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
+    const auto filesBefore
+        = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
 
     for (const auto& c : cases)
     {
@@ -171,8 +175,11 @@ TEST_F (RenderToolTest, BadInputGivesOneLineErrorExitCodeAndNoOutput)
         EXPECT_TRUE (result.standardError.contains (c.message)) << result.standardError;
         EXPECT_EQ (result.standardError.indexOfChar ('\n'), result.standardError.length() - 1) << "one line";
         EXPECT_FALSE (output.exists());
-        EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size(),
-                   filesBefore.size()) << "a temporary file was left behind";
+        EXPECT_EQ (
+            folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no)
+                .size(),
+            filesBefore.size())
+            << "a temporary file was left behind";
     }
 
     EXPECT_EQ (bytes (stereoInput), inputBytes);
@@ -196,9 +203,9 @@ TEST_F (RenderToolTest, RenderedFileEqualsProcessingTheSamplesBlockByBlock)
         SCOPED_TRACE (c.input->getFileName() + " " + c.precision);
         output.deleteFile();
 
-        const auto result = run ({ "--compress", "30", "--makeup", "6", "--timing", "auto", "--block", juce::String (c.blockSize),
-                                   "--precision", c.precision, "--format", "float", c.input->getFullPathName(),
-                                   output.getFullPathName() });
+        const auto result = run ({ "--compress", "30", "--makeup", "6", "--timing", "auto", "--block",
+                                   juce::String (c.blockSize), "--precision", c.precision, "--format", "float",
+                                   c.input->getFullPathName(), output.getFullPathName() });
         ASSERT_EQ (result.exitCode, 0) << result.standardError;
 
         juce::AudioBuffer<float> input, rendered;
@@ -212,7 +219,9 @@ TEST_F (RenderToolTest, RenderedFileEqualsProcessingTheSamplesBlockByBlock)
         ASSERT_EQ (rendered.getNumSamples(), expected.getNumSamples());
 
         // The processed audio must be audibly changed, so equality below is not trivially true.
-        EXPECT_GT (std::abs (expected.getMagnitude (0, 0, expected.getNumSamples()) - input.getMagnitude (0, 0, input.getNumSamples())), 0.01f);
+        EXPECT_GT (std::abs (expected.getMagnitude (0, 0, expected.getNumSamples())
+                             - input.getMagnitude (0, 0, input.getNumSamples())),
+                   0.01f);
 
         // A 32-bit float WAV stores the samples exactly, so they must match bit for bit.
         int mismatches = 0;
