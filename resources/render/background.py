@@ -193,8 +193,9 @@ def lever_plate(rgb):
 
 def lamp_recess(rgb):
     cx, cy = layout.POWER_AREA[0] + layout.POWER_AREA[2] / 2, layout.POWER_AREA[1] + layout.POWER_AREA[3] / 2
-    m = disc_mask(cx, cy + 4, 44)
-    return rgb * (1 - 0.5 * common.blur(m, 4 * SUPER)[..., None])
+    # the mounting hole's edge shows as a thin dark ring just outside the lamp's bezel
+    ring = common.blur(disc_mask(cx + 0.6, cy + 0.8, 37.2), 0.8 * SUPER)
+    return rgb * (1 - 0.55 * ring[..., None])
 
 
 def paste_sprite(rgb, sprite, cx, cy):
@@ -285,8 +286,9 @@ def logo_layer(rgb):
 
 
 def edge_alpha():
-    mask, d = rect_mask(0, 0, W, H, 7, soft=1.6)
-    return mask
+    """Soft outline: the two outermost pixel rows and columns and the rounded corners fade out."""
+    _, d = rect_mask(0, 0, W, H, 7)
+    return np.clip((0.3 - d) / 2.2, 0, 1)
 
 
 def main():

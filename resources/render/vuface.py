@@ -97,6 +97,9 @@ def face(lit):
     wx0, wy0, wx1, wy1 = WINDOW
     depth = np.minimum((x - wx0) * 0.8 + 2, (y - wy0) + 2)
     rgb = rgb * (1 - 0.55 * np.exp(-np.clip(depth, 0, None) / 7.0))[..., None]
+    # a faint reflection of the studio in the cover glass, across the upper left
+    sheen = np.exp(-(((x - 0.55 * y) - 70.0) / 38.0) ** 2) * np.clip(1 - y / 150.0, 0, 1)
+    rgb = rgb + (0.045 if lit else 0.03) * sheen[..., None]
     # the dark frame under the bezel
     frame = np.clip(np.minimum.reduce([x - 4, y - 4, W - 4 - x, H - 4 - y]) / 6.0, 0, 1)
     rgb = rgb * frame[..., None] ** 0.7
