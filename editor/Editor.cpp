@@ -6,37 +6,36 @@
 
 namespace
 {
-constexpr int artworkWidth = 1202;
-constexpr int artworkHeight = 494;
+    constexpr int artworkWidth = 1202;
+    constexpr int artworkHeight = 494;
 
-const juce::Colour transparent (0x00000000);
+    const juce::Colour transparent (0x00000000);
 
-// A child's bounds in artwork pixels. Each coordinate is scaled and rounded on its own; a
-// width made of several equal zones is the rounded zone width times their count, and a
-// height with a strip cut off is the rounded height minus the rounded strip.
-struct Placement
-{
-    juce::Component& component;
-    int x, y, width, height;
-    int widthCount = 1;
-    int heightCut = 0;
-};
+    // A child's bounds in artwork pixels. Each coordinate is scaled and rounded on its own; a
+    // width made of several equal zones is the rounded zone width times their count, and a
+    // height with a strip cut off is the rounded height minus the rounded strip.
+    struct Placement
+    {
+        juce::Component& component;
+        int x, y, width, height;
+        int widthCount = 1;
+        int heightCut = 0;
+    };
 
-// Knob drag modes by the settings' "setKnobMode": vertical, horizontal, both.
-constexpr juce::Slider::SliderStyle knobStyles[] = { juce::Slider::RotaryVerticalDrag,
-                                                     juce::Slider::RotaryHorizontalDrag,
-                                                     juce::Slider::RotaryHorizontalVerticalDrag };
+    // Knob drag modes by the settings' "setKnobMode": vertical, horizontal, both.
+    constexpr juce::Slider::SliderStyle knobStyles[]
+        = { juce::Slider::RotaryVerticalDrag, juce::Slider::RotaryHorizontalDrag,
+            juce::Slider::RotaryHorizontalVerticalDrag };
 
-void setFaceImages (juce::ImageButton& button, const juce::Image& normal, float overOpacity, const juce::Image& down)
-{
-    button.setImages (false, true, true, normal, 1.0f, transparent, {}, overOpacity, transparent, down, 1.0f,
-                      transparent, 0.0f);
-}
+    void setFaceImages (juce::ImageButton& button, const juce::Image& normal, float overOpacity,
+                        const juce::Image& down)
+    {
+        button.setImages (false, true, true, normal, 1.0f, transparent, {}, overOpacity, transparent, down, 1.0f,
+                          transparent, 0.0f);
+    }
 } // namespace
 
-Editor::Editor (Processor& processorToEdit)
-    : juce::AudioProcessorEditor (processorToEdit),
-      settingsButton ({})
+Editor::Editor (Processor& processorToEdit) : juce::AudioProcessorEditor (processorToEdit), settingsButton ({})
 {
     setLookAndFeel (&mainLookAndFeel);
 
@@ -57,7 +56,7 @@ Editor::Editor (Processor& processorToEdit)
     showTooltips (tooltipsShown);
     applySensitivity (settingsPanel->knobSensitivity);
 
-    setSize ((int) ((float) artworkWidth * scale), (int) ((float) artworkHeight * scale));
+    setSize ((int)((float)artworkWidth * scale), (int)((float)artworkHeight * scale));
     startTimer (41);
 }
 
@@ -159,15 +158,15 @@ void Editor::paint (juce::Graphics& g)
 void Editor::resized()
 {
     // The window keeps its size whatever the host asks for.
-    setSize ((int) ((float) artworkWidth * scale), (int) ((float) artworkHeight * scale));
+    setSize ((int)((float)artworkWidth * scale), (int)((float)artworkHeight * scale));
 
-    const auto panelWidth = (int) (getWidth() * 0.6);
-    settingsPanel->setBounds ((int) (0.333 * panelWidth), (int) (0.04 * panelWidth), panelWidth,
-                              (int) (0.56 * panelWidth));
+    const auto panelWidth = (int)(getWidth() * 0.6);
+    settingsPanel->setBounds ((int)(0.333 * panelWidth), (int)(0.04 * panelWidth), panelWidth,
+                              (int)(0.56 * panelWidth));
 
     background->setBounds (getLocalBounds());
 
-    const auto scaled = [this] (int artworkPixels) { return juce::roundToInt ((float) artworkPixels * scale); };
+    const auto scaled = [this] (int artworkPixels) { return juce::roundToInt ((float)artworkPixels * scale); };
 
     for (auto* knob : { compressKnob.get(), makeupKnob.get() })
     {
@@ -231,13 +230,13 @@ void Editor::timerCallback()
 void Editor::buttonClicked (juce::Button* button)
 {
     if (button == &settingsButton)
-        settingsPanel->setVisible (! settingsPanel->isVisible());
+        settingsPanel->setVisible (!settingsPanel->isVisible());
 }
 
 // Tips are drawn in JUCE's default look: the window has no parent and no look-and-feel of its own.
 void Editor::showTooltips (bool shouldShow)
 {
-    if (! shouldShow)
+    if (!shouldShow)
     {
         tooltipWindow.reset();
         return;
@@ -255,13 +254,13 @@ void Editor::applySensitivity (float sensitivity)
     appliedSensitivity = sensitivity;
 
     for (auto* knob : { compressKnob.get(), makeupKnob.get() })
-        knob->knob.setMouseDragSensitivity ((int) (sensitivity * 500.0f));
+        knob->knob.setMouseDragSensitivity ((int)(sensitivity * 500.0f));
 }
 
 // A mode outside the known ones (a hand-edited settings file) leaves the knobs as they are.
 void Editor::applyKnobMode (int mode)
 {
-    if (mode < 0 || mode >= (int) std::size (knobStyles))
+    if (mode < 0 || mode >= (int)std::size (knobStyles))
         return;
 
     const auto style = knobStyles[mode];
@@ -282,7 +281,7 @@ void Editor::moveNeedle()
 
     const auto reading = mode == 0 ? plugin.grMeterValue.load() : plugin.vuMeterValue.load();
     const auto position = meterToNeedle (reading);
-    plugin.meterDisplayValue = (double) position;
+    plugin.meterDisplayValue = (double)position;
 
     if (position != needle->needlePosition)
     {

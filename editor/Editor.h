@@ -20,9 +20,7 @@
 // The plug-in window: the photographic front panel at a fixed scale with its knobs, lever,
 // POWER lamp and VU meter, and the global settings panel behind the logo. A 41 ms timer moves
 // the needle and applies the panel's working values while the user edits them.
-class Editor : public juce::AudioProcessorEditor,
-               public juce::Button::Listener,
-               public juce::Timer
+class Editor : public juce::AudioProcessorEditor, public juce::Button::Listener, public juce::Timer
 {
 public:
     explicit Editor (Processor& processorToEdit);

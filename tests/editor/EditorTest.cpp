@@ -1,6 +1,6 @@
+#include "editor/Editor.h"
 #include "MouseEvents.h"
 #include "TestSnapshot.h"
-#include "editor/Editor.h"
 #include "processor/Processor.h"
 #include "settings/SettingsFile.h"
 #include "tests/common/TempHome.h"
@@ -14,118 +14,117 @@
 // JUCE's own step of the message loop (its modal loops are compiled out in plug-in builds).
 namespace juce
 {
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
 namespace
 {
-// Button clicks and combo-box changes arrive as messages; this delivers all that are pending.
-void deliverMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
+    // Button clicks and combo-box changes arrive as messages; this delivers all that are pending.
+    void deliverMessages()
     {
-    }
-}
-
-template <typename ComponentType>
-ComponentType& childNamed (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-        if (child->getName() == name)
-            if (auto* typed = dynamic_cast<ComponentType*> (child))
-                return *typed;
-
-    throw std::runtime_error (("no child " + name).toStdString());
-}
-
-// One poll of every control's timer and the editor's own: what 100 ms on screen would do.
-void tickAll (juce::Component& component)
-{
-    if (auto* timer = dynamic_cast<juce::Timer*> (&component))
-        timer->timerCallback();
-
-    for (auto* child : component.getChildren())
-        tickAll (*child);
-}
-
-// Mean brightness of a painted component, 0 (black or empty) to 1 (white).
-double brightness (juce::Component& component)
-{
-    const auto image = paintedImage (component);
-    double sum = 0.0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
+        while (juce::dispatchNextMessageOnSystemQueue (true))
         {
-            const auto pixel = image.getPixelAt (x, y);
-            sum += pixel.getFloatAlpha() * pixel.getPerceivedBrightness();
         }
-    return sum / (image.getWidth() * image.getHeight());
-}
-
-struct EditorTest : ::testing::Test
-{
-    EditorTest() { open(); }
-
-    // Opens a new window, as the host does; its settings panel reads the settings file.
-    void open()
-    {
-        editor.reset();
-        editor = std::make_unique<Editor> (processor);
-        editor->setVisible (true);
     }
 
-    SettingsComponent& panel() { return *editor->settingsPanel; }
-
-    void clickPanel (const char* buttonName)
+    template <typename ComponentType> ComponentType& childNamed (juce::Component& parent, const juce::String& name)
     {
-        childNamed<juce::Button> (panel(), buttonName).triggerClick();
-        deliverMessages();
+        for (auto* child : parent.getChildren())
+            if (child->getName() == name)
+                if (auto* typed = dynamic_cast<ComponentType*> (child))
+                    return *typed;
+
+        throw std::runtime_error (("no child " + name).toStdString());
     }
 
-    // A click where a user would click: the event goes to whatever the window shows there.
-    juce::Component& clickAt (juce::Point<int> point)
+    // One poll of every control's timer and the editor's own: what 100 ms on screen would do.
+    void tickAll (juce::Component& component)
     {
-        auto* target = editor->getComponentAt (point);
-        if (target == nullptr)
-            throw std::runtime_error ("nothing under the mouse");
+        if (auto* timer = dynamic_cast<juce::Timer*> (&component))
+            timer->timerCallback();
 
-        // A combo box hears the mouse through its inner label, as one of the label's mouse listeners.
-        std::vector<juce::Component*> hearers { target };
-        if (auto* box = dynamic_cast<juce::ComboBox*> (target->getParentComponent()))
-            hearers.push_back (box);
-
-        const auto local = target->getLocalPoint (editor.get(), point).toFloat();
-        for (auto* c : hearers)
-            c->mouseDown (MouseEvents::at (*target, local));
-        for (auto* c : hearers)
-            c->mouseUp (MouseEvents::at (*target, local, {}));
-        deliverMessages();
-        return *target;
+        for (auto* child : component.getChildren())
+            tickAll (*child);
     }
 
-    // The child of the window that holds the component at a point.
-    juce::Component* childAt (juce::Point<int> point)
+    // Mean brightness of a painted component, 0 (black or empty) to 1 (white).
+    double brightness (juce::Component& component)
     {
-        for (auto* c = editor->getComponentAt (point); c != nullptr; c = c->getParentComponent())
-            if (c->getParentComponent() == editor.get())
-                return c;
-        return nullptr;
+        const auto image = paintedImage (component);
+        double sum = 0.0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+                sum += pixel.getFloatAlpha() * pixel.getPerceivedBrightness();
+            }
+        return sum / (image.getWidth() * image.getHeight());
     }
 
-    // Drags a slider from its centre by an offset, as JUCE's mouse source would.
-    static void drag (juce::Slider& slider, juce::Point<float> offset)
+    struct EditorTest : ::testing::Test
     {
-        const auto start = slider.getLocalBounds().getCentre().toFloat();
-        const auto left = juce::ModifierKeys::leftButtonModifier;
-        slider.mouseDown (MouseEvents::at (slider, start));
-        slider.mouseDrag (MouseEvents::at (slider, start + offset, left, 1, start));
-        slider.mouseUp (MouseEvents::at (slider, start + offset, {}, 1, start));
-    }
+        EditorTest() { open(); }
 
-    TempHome home;
-    Processor processor;
-    std::unique_ptr<Editor> editor;
-};
+        // Opens a new window, as the host does; its settings panel reads the settings file.
+        void open()
+        {
+            editor.reset();
+            editor = std::make_unique<Editor> (processor);
+            editor->setVisible (true);
+        }
+
+        SettingsComponent& panel() { return *editor->settingsPanel; }
+
+        void clickPanel (const char* buttonName)
+        {
+            childNamed<juce::Button> (panel(), buttonName).triggerClick();
+            deliverMessages();
+        }
+
+        // A click where a user would click: the event goes to whatever the window shows there.
+        juce::Component& clickAt (juce::Point<int> point)
+        {
+            auto* target = editor->getComponentAt (point);
+            if (target == nullptr)
+                throw std::runtime_error ("nothing under the mouse");
+
+            // A combo box hears the mouse through its inner label, as one of the label's mouse listeners.
+            std::vector<juce::Component*> hearers { target };
+            if (auto* box = dynamic_cast<juce::ComboBox*> (target->getParentComponent()))
+                hearers.push_back (box);
+
+            const auto local = target->getLocalPoint (editor.get(), point).toFloat();
+            for (auto* c : hearers)
+                c->mouseDown (MouseEvents::at (*target, local));
+            for (auto* c : hearers)
+                c->mouseUp (MouseEvents::at (*target, local, {}));
+            deliverMessages();
+            return *target;
+        }
+
+        // The child of the window that holds the component at a point.
+        juce::Component* childAt (juce::Point<int> point)
+        {
+            for (auto* c = editor->getComponentAt (point); c != nullptr; c = c->getParentComponent())
+                if (c->getParentComponent() == editor.get())
+                    return c;
+            return nullptr;
+        }
+
+        // Drags a slider from its centre by an offset, as JUCE's mouse source would.
+        static void drag (juce::Slider& slider, juce::Point<float> offset)
+        {
+            const auto start = slider.getLocalBounds().getCentre().toFloat();
+            const auto left = juce::ModifierKeys::leftButtonModifier;
+            slider.mouseDown (MouseEvents::at (slider, start));
+            slider.mouseDrag (MouseEvents::at (slider, start + offset, left, 1, start));
+            slider.mouseUp (MouseEvents::at (slider, start + offset, {}, 1, start));
+        }
+
+        TempHome home;
+        Processor processor;
+        std::unique_ptr<Editor> editor;
+    };
 } // namespace
 
 TEST_F (EditorTest, KeepsItsFixedSizeWhateverTheHostAsks)
@@ -150,12 +149,18 @@ TEST_F (EditorTest, LaysOutTheArtworkAtScaleSixTenths)
     };
     auto& e = *editor;
     const Case cases[] = {
-        { e.background.get(), { 0, 0, 721, 296 } },       { &e.settingsButton, { 298, 13, 118, 36 } },
-        { e.compressKnob.get(), { 74, 60, 140, 150 } },   { e.makeupKnob.get(), { 508, 60, 140, 150 } },
-        { e.meterFace.get(), { 256, 50, 208, 125 } },     { e.meterBypassButton.get(), { 256, 50, 208, 101 } },
-        { e.needle.get(), { 250, 74, 215, 98 } },         { e.vuModeBox.get(), { 415, 143, 49, 19 } },
-        { e.timingSwitch.get(), { 265, 201, 189, 70 } },  { e.timingLabels.get(), { 301, 235, 120, 30 } },
-        { e.powerButton.get(), { 610, 211, 73, 76 } },    { e.settingsPanel.get(), { 143, 17, 432, 241 } },
+        { e.background.get(), { 0, 0, 721, 296 } },
+        { &e.settingsButton, { 298, 13, 118, 36 } },
+        { e.compressKnob.get(), { 74, 60, 140, 150 } },
+        { e.makeupKnob.get(), { 508, 60, 140, 150 } },
+        { e.meterFace.get(), { 256, 50, 208, 125 } },
+        { e.meterBypassButton.get(), { 256, 50, 208, 101 } },
+        { e.needle.get(), { 250, 74, 215, 98 } },
+        { e.vuModeBox.get(), { 415, 143, 49, 19 } },
+        { e.timingSwitch.get(), { 265, 201, 189, 70 } },
+        { e.timingLabels.get(), { 301, 235, 120, 30 } },
+        { e.powerButton.get(), { 610, 211, 73, 76 } },
+        { e.settingsPanel.get(), { 143, 17, 432, 241 } },
         { &e.compressKnob->valueLabel, { 46, 133, 48, 16 } },
     };
 
@@ -166,12 +171,12 @@ TEST_F (EditorTest, LaysOutTheArtworkAtScaleSixTenths)
 TEST_F (EditorTest, StacksTheChildrenFromTheMeterFaceUpToThePanel)
 {
     auto& e = *editor;
-    const juce::Component* bottomToTop[] = { e.meterFace.get(),    e.needle.get(),           e.background.get(),
-                                             e.powerButton.get(),  e.meterBypassButton.get(), e.compressKnob.get(),
-                                             e.makeupKnob.get(),   e.timingSwitch.get(),      e.timingLabels.get(),
-                                             e.vuModeBox.get(),    &e.settingsButton,         e.settingsPanel.get() };
+    const juce::Component* bottomToTop[]
+        = { e.meterFace.get(),         e.needle.get(),       e.background.get(), e.powerButton.get(),
+            e.meterBypassButton.get(), e.compressKnob.get(), e.makeupKnob.get(), e.timingSwitch.get(),
+            e.timingLabels.get(),      e.vuModeBox.get(),    &e.settingsButton,  e.settingsPanel.get() };
 
-    ASSERT_EQ (e.getNumChildComponents(), (int) std::size (bottomToTop));
+    ASSERT_EQ (e.getNumChildComponents(), (int)std::size (bottomToTop));
     for (int i = 0; i < e.getNumChildComponents(); ++i)
         EXPECT_EQ (e.getChildComponent (i), bottomToTop[i]) << "child " << i;
 
@@ -249,7 +254,7 @@ TEST_F (EditorTest, KnobDragDistanceFollowsTheSensitivityAndTheLeverNeedsOneHund
         *processor.compressParam = 0.0f;
         editor->compressKnob->knob.timerCallback();
         drag (editor->compressKnob->knob, { 0.0f, -100.0f });
-        const auto expected = std::round (480.0f * 100.0f / (float) c.pixelsForFullRange) / 10.0f;
+        const auto expected = std::round (480.0f * 100.0f / (float)c.pixelsForFullRange) / 10.0f;
         EXPECT_NEAR (processor.compressParam->get(), expected, 1e-4f) << c.sensitivity << " (one step is 0.1)";
     }
 
@@ -271,8 +276,7 @@ TEST_F (EditorTest, KnobDragDistanceFollowsTheSensitivityAndTheLeverNeedsOneHund
 
 TEST_F (EditorTest, KnobModeFollowsThePanelAndCancelRestoresTheSavedMode)
 {
-    const juce::Slider::SliderStyle styles[] = { juce::Slider::RotaryVerticalDrag,
-                                                 juce::Slider::RotaryHorizontalDrag,
+    const juce::Slider::SliderStyle styles[] = { juce::Slider::RotaryVerticalDrag, juce::Slider::RotaryHorizontalDrag,
                                                  juce::Slider::RotaryHorizontalVerticalDrag };
     auto& box = childNamed<juce::ComboBox> (panel(), "comboboxKnobMode");
 
@@ -337,7 +341,7 @@ TEST_F (EditorTest, NeedleFollowsTheReadingOfTheProcessorsMeterMode)
         editor->timerCallback();
         editor->timerCallback();
         EXPECT_FLOAT_EQ (editor->needle->needlePosition, c.position) << c.vuMode;
-        EXPECT_EQ (processor.meterDisplayValue.load(), (double) editor->needle->needlePosition);
+        EXPECT_EQ (processor.meterDisplayValue.load(), (double)editor->needle->needlePosition);
     }
 }
 
@@ -354,7 +358,7 @@ TEST_F (EditorTest, MeterSpeedSettingReachesTheProcessorsMeterWhileAudioRuns)
         {
             for (int i = 0; i < 480; ++i)
                 for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, i, level * (float) std::sin (0.0575 * (block * 480 + i)));
+                    buffer.setSample (ch, i, level * (float)std::sin (0.0575 * (block * 480 + i)));
             p.processBlock (buffer, midi);
         }
         return p.grMeterValue.load();
@@ -388,12 +392,12 @@ TEST_F (EditorTest, ClicksOnTheMeterAndOnPowerToggleBypassExceptInTheLowestStrip
         bool flipsMeterMode;
     };
     const Case cases[] = {
-        { { 360, 100 }, true, false },  // the meter's upper part
-        { { 260, 150 }, true, false },  // just above the lowest strip
+        { { 360, 100 }, true, false }, // the meter's upper part
+        { { 260, 150 }, true, false }, // just above the lowest strip
         { { 300, 160 }, false, false }, // the lowest strip: the background takes it
         { { 462, 170 }, false, false }, // the lowest strip at the right
-        { { 440, 152 }, false, true },  // the mode box
-        { { 646, 249 }, true, false },  // POWER
+        { { 440, 152 }, false, true }, // the mode box
+        { { 646, 249 }, true, false }, // POWER
     };
 
     for (const auto& c : cases)
@@ -409,8 +413,8 @@ TEST_F (EditorTest, ClicksOnTheMeterAndOnPowerToggleBypassExceptInTheLowestStrip
         const auto expected = c.togglesBypass != bypassed;
         EXPECT_EQ (processor.bypassParam->get(), expected) << c.point.toString();
         EXPECT_EQ (processor.vuModeParam->getIndex() != mode, c.flipsMeterMode) << c.point.toString();
-        const juce::Button* bypassControls[] = { editor->meterFace.get(), editor->powerButton.get(),
-                                                 editor->meterBypassButton.get() };
+        const juce::Button* bypassControls[]
+            = { editor->meterFace.get(), editor->powerButton.get(), editor->meterBypassButton.get() };
         for (auto* button : bypassControls)
             EXPECT_EQ (button->getToggleState(), expected) << c.point.toString();
 
