@@ -47,6 +47,7 @@ cleanup()
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 1" TERM INT HUP
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
