@@ -97,10 +97,10 @@ def plate():
 
 def wood():
     """Walnut cheeks under lacquer: vertical grain, pores, rounded outer edges."""
-    warp = (fbm(80, 3, 21) - 0.5) * 26 + (value_noise(6, 22, 60) - 0.5) * 5
+    warp = (fbm(140, 2, 21) - 0.5) * 16 + (value_noise(6, 22, 60) - 0.5) * 2.5
     u = X + warp
     # growth rings cut lengthwise: irregular dark lines of late wood
-    phase = u / 5.5 + (value_noise(3, 24, 40) - 0.5) * 1.2
+    phase = u / 4.2 + (value_noise(3, 24, 40) - 0.5) * 0.7
     ring = np.abs(((phase % 1.0) - 0.5) * 2.0)
     late = np.clip((ring - 0.55) / 0.45, 0, 1) ** 1.5
     pores = np.clip((value_noise(0.8, 25, 9) - 0.62) / 0.3, 0, 1)
@@ -117,9 +117,10 @@ def wood():
     normal_x = -slope / np.sqrt(1 + slope ** 2)
     normal_z = 1 / np.sqrt(1 + slope ** 2)
     diffuse = np.clip(normal_x * LIGHT[0] + normal_z * LIGHT[2] - 0.62 * LIGHT[1] * 0.3, 0, 1)
-    lacquer = np.clip(normal_x * -0.35 + normal_z * 0.94, 0, 1) ** 60 * 0.25
+    lacquer = np.clip(normal_x * -0.35 + normal_z * 0.94, 0, 1) ** 90 * 0.09
     shade_y = 1.06 - 0.22 * Y / H
-    return colour * (0.25 + 1.1 * diffuse)[..., None] * shade_y[..., None] + (lacquer * shade_y)[..., None]
+    return (colour * (0.25 + 1.1 * diffuse)[..., None] * shade_y[..., None]
+            + (lacquer * shade_y)[..., None] * np.array([1.0, 0.75, 0.5]))
 
 
 def disc_mask(cx, cy, r, soft=0.7):

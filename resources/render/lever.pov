@@ -22,7 +22,7 @@ KeyLights()
 
 #declare Chrome = texture {
     pigment { rgb <0.86, 0.87, 0.89> }
-    finish { ambient 0 diffuse 0.12 specular 0.9 roughness 0.003 metallic reflection { 0.75, 0.9 metallic } }
+    finish { ambient 0 diffuse 0.2 specular 1.0 roughness 0.012 metallic reflection { 0.75, 0.9 metallic } }
 }
 #declare BallFinish = texture {
     pigment { rgb <0.012, 0.012, 0.014> }
@@ -60,23 +60,27 @@ KeyLights()
 #declare Floor = box { <X0, Y0, Depth - 1.6>, <X1, Y1, Depth - 1.5>
     texture { pigment { rgb 0.05 } finish { ambient 0 diffuse 0.7 specular 0.05 roughness 0.1 } } }
 
-// stem: rising from a chrome carriage low in the slot, leaning up towards the viewer
+// stem: rising from a dark carriage low in the slot, leaning up towards the viewer
 #declare BallZ = -36;
-#declare BallR = 12.5;
+#declare BallR = 12;
 #declare Magnify = CameraDistance / (CameraDistance + BallZ);
-#declare BallPos = <SX(BallX) / Magnify, SY(27) / Magnify, BallZ>;
-#declare BaseY = SY(50);
+#declare BallPos = <SX(BallX) / Magnify, SY(25) / Magnify, BallZ>;
+#declare BaseY = SY(57);
 #declare BasePos = <BallPos.x, BaseY, 8>;
+#declare Carriage = texture {
+    pigment { rgb 0.05 }
+    finish { ambient 0 diffuse 0.6 specular 0.3 roughness 0.03 }
+}
 #declare Lever = union {
-    // carriage: a rounded chrome block riding in the slot
+    // carriage: a rounded block riding in the slot, with a chrome boss the stem screws into
     intersection {
-        box { <-13, -15, -3>, <13, 15, 12> }
-        cylinder { <0, 0, -40>, <0, 0, 40>, 17 }
+        box { <-10, -15, -3>, <10, 15, 12> }
+        cylinder { <0, 0, -40>, <0, 0, 40>, 16 }
         translate <BasePos.x, SY(41), 4>
-        texture { Chrome }
+        texture { Carriage }
     }
-    sphere { <BasePos.x, BaseY, 0>, 6.5 texture { Chrome } }
-    cone { BasePos, 4.4, BallPos, 2.8 texture { Chrome } }
+    sphere { <BasePos.x, BaseY, 0>, 6.2 texture { Chrome } }
+    cone { BasePos, 4.6, BallPos, 3.0 texture { Chrome } }
     sphere { BallPos, BallR texture { BallFinish } }
 }
 

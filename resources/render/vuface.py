@@ -56,7 +56,7 @@ def draw_ink():
             text = ("+%d" % mark) if mark > 0 else ("%d" % mark)
             draw.text(polar(NUMERAL_R, a), text, font=numeral, fill=255, anchor="mm")
 
-    small = common.font("face", 11.5 * SUPER)
+    small = common.font("face", 12.5 * SUPER)
     for p in range(0, 101, 10):
         a = layout.percent_angle(p)
         major = p in PERCENT_MARKS
