@@ -6,6 +6,7 @@ from PIL import Image, ImageDraw
 
 import common
 import layout
+import logo
 
 SUPER = 2
 W, H = layout.BACKGROUND_SIZE
@@ -281,9 +282,8 @@ def draw_text_layer():
 
 
 def logo_layer(rgb):
-    import logo
-    art = logo.render(196 * SUPER, 56 * SUPER)
-    return paste_sprite(rgb, art, 597, 50)
+    """The maker's gilded logo, centred inside the settings button's area."""
+    return paste_sprite(rgb, logo.render(196 * SUPER, 56 * SUPER), 597, 50)
 
 
 def edge_alpha():
@@ -319,10 +319,10 @@ def main():
     rgb = blend(rgb, np.asarray(CREAM) ** 2.2, text * 0.96)
     rgb = logo_layer(rgb)
 
-    alpha, _ = glass_alpha()
-    alpha = np.minimum(alpha, edge_alpha())
+    glass, d_window = glass_alpha()
+    alpha = np.minimum(glass, edge_alpha())
     # the glass itself is near-black so the face shows through slightly darkened
-    window = 1 - np.clip(glass_alpha()[1] / 5.0, 0, 1)
+    window = 1 - np.clip(d_window / 5.0, 0, 1)
     rgb = blend(rgb, np.array([0.0, 0.004, 0.008]), window)
     srgb = np.clip(rgb, 0, 1) ** (1 / 2.2)
     image = common.to_image(np.concatenate([srgb, alpha[..., None]], axis=2))
@@ -331,7 +331,12 @@ def main():
     a = np.asarray(image).copy()
     x0, y0, x1, y1 = layout.METER_WINDOW
     a[y0:y1 + 1, x0:x1 + 1, 3] = layout.GLASS_ALPHA
-    common.save_png(Image.fromarray(a, "RGBA"), "backgroundImage.png")
+    image = Image.fromarray(a, "RGBA")
+    path = common.save_png(image, "backgroundImage.png")
+    # the palette must hold the glass's alpha exactly; otherwise keep the full-colour file
+    saved = np.asarray(Image.open(path).convert("RGBA"))[y0:y1 + 1, x0:x1 + 1, 3]
+    if (saved != layout.GLASS_ALPHA).any():
+        common.save_png(image, "backgroundImage.png", quantise=False)
 
 
 if __name__ == "__main__":

@@ -39,7 +39,7 @@ def place(canvas, image, rect, keep_proportions=False):
         big = image.resize((int(round(dw * 4)), int(round(dh * 4))), Image.LANCZOS)
         layer = Image.new("RGBA", (w * 4, h * 4))
         layer.alpha_composite(big, (int(round((w - dw) * 2)), int(round((h - dh) * 2))))
-        image, (tw, th) = layer, (w, h)
+        image = layer
     canvas.alpha_composite(image.resize((w, h), Image.LANCZOS), (x, y))
 
 
