@@ -246,8 +246,9 @@ def draw_text_layer():
         widths = [d.textlength(ch, font=f) for ch in text]
         total = sum(widths) + spacing * size * SUPER * (len(text) - 1)
         x = cx * SUPER - total / 2
+        baseline = cy * SUPER + common.cap_height(f) / 2
         for ch, w in zip(text, widths):
-            d.text((x, cy * SUPER), ch, font=f, fill=255, anchor="lm")
+            d.text((x, baseline), ch, font=f, fill=255, anchor="ls")
             x += w + spacing * size * SUPER
 
     for text, cx, cy, size in (("COMPRESS", 240, 51, 17), ("MAKE-UP", 961, 51, 17),
@@ -272,7 +273,7 @@ def draw_text_layer():
                         ((cx + r1 * sx) * SUPER, (cy + r1 * sy) * SUPER)], fill=255, width=int(width * SUPER))
                 f = common.font("numeral", 19 * SUPER)
                 rt = 120
-                d.text(((cx + rt * sx) * SUPER, (cy + rt * sy) * SUPER), str(v), font=f, fill=255, anchor="mm")
+                common.text_centred(d, (cx + rt * sx) * SUPER, (cy + rt * sy) * SUPER, str(v), f)
             else:
                 r = 95
                 rr = 1.5 * SUPER

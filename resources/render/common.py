@@ -99,3 +99,12 @@ def save_png(image, name, quantise=True):
         subprocess.run(["pngquant", "--force", "--skip-if-larger", "--quality", "85-100", "--speed", "1",
                         "--strip", "--output", path, path], check=False)
     return path
+
+
+def cap_height(f):
+    return -f.getbbox("H", anchor="ls")[1]
+
+
+def text_centred(draw, x, y, text, f, fill=255):
+    """Draw text centred on (x, y), its capitals (not its descenders) centred vertically."""
+    draw.text((x, y + cap_height(f) / 2), text, font=f, fill=fill, anchor="ms")

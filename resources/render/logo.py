@@ -19,8 +19,14 @@ def gold_text(width, height):
         size *= 0.97
         f = common.font("script", size)
     # the script's hairlines would vanish at the panel's size: thicken every stroke a little
-    d.text((w / 2, h * 0.5), "Quillmoor", font=f, fill=255, anchor="mm", stroke_width=int(size * 0.022),
-           stroke_fill=255)
+    stroke = int(size * 0.022)
+    d.text((w / 2, h / 2), "Quillmoor", font=f, fill=255, anchor="mm", stroke_width=stroke, stroke_fill=255)
+    # centre the inked shape itself, whose slant and capital pull it off the text's box
+    x0, y0, x1, y1 = mask_img.getbbox()
+    mask_img = Image.new("L", (w, h), 0)
+    d = ImageDraw.Draw(mask_img)
+    d.text((w - (x0 + x1) / 2, h - (y0 + y1) / 2), "Quillmoor", font=f, fill=255, anchor="mm",
+           stroke_width=stroke, stroke_fill=255)
     mask = np.asarray(mask_img, dtype=np.float64) / 255.0
 
     # emboss: a height field from the blurred glyphs, lit from the upper left

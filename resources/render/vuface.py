@@ -54,7 +54,7 @@ def draw_ink():
         draw.line([polar(ARC_R - 1, a), polar(r1, a)], fill=255, width=int((2.2 if major else 1.5) * SUPER))
         if major:
             text = ("+%d" % mark) if mark > 0 else ("%d" % mark)
-            draw.text(polar(NUMERAL_R, a), text, font=numeral, fill=255, anchor="mm")
+            common.text_centred(draw, *polar(NUMERAL_R, a), text, numeral)
 
     small = common.font("face", 12.5 * SUPER)
     for p in range(0, 101, 10):
@@ -63,12 +63,12 @@ def draw_ink():
         db.line([polar(ARC_R - 1, a), polar(PERCENT_TICK - (3 if major else 0), a)], fill=255,
                 width=int(1.4 * SUPER))
         if major:
-            db.text(polar(PERCENT_R, a), str(p), font=small, fill=255, anchor="mm")
+            common.text_centred(db, *polar(PERCENT_R, a), str(p), small)
 
     # left of where the resting needle crosses the lower face
-    db.text((132 * SUPER, 148 * SUPER), "VU", font=common.font("caption", 27 * SUPER), fill=255, anchor="mm")
+    common.text_centred(db, 132 * SUPER, 148 * SUPER, "VU", common.font("caption", 27 * SUPER))
     badge = common.font("badge", 12.5 * SUPER)
-    db.text((132 * SUPER, 175 * SUPER), "ZOLQ jr.", font=badge, fill=255, anchor="mm")
+    common.text_centred(db, 132 * SUPER, 175 * SUPER, "ZOLQ jr.", badge)
     return (np.asarray(black, dtype=np.float64) / 255.0, np.asarray(red, dtype=np.float64) / 255.0)
 
 
