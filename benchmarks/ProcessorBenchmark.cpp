@@ -1,6 +1,6 @@
 // processBlock as a host calls it: stereo or mono, float or double buffers, several block sizes,
 // on programme-like material with the compressor working (COMPRESS 30, SLOW).
-#include "processor/Processor.h"
+#include "tests/common/PreparedProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,14 +17,8 @@ namespace
         const auto numChannels = (int) state.range (1);
 
         Processor p;
-        const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        p.setBusesLayout (layout);
         *p.compressParam = 30.0f;
-        p.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        p.prepareToPlay (sampleRate, blockSize);
+        prepareProcessor (p, numChannels, sampleRate, blockSize);
 
         // One second of programme, replayed block after block.
         const int length = 48000;

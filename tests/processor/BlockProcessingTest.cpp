@@ -1,4 +1,5 @@
 #include "processor/Processor.h"
+#include "tests/common/PreparedProcessor.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +38,7 @@ namespace
 
     void prepare (Processor& p, int numChannels)
     {
-        const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        ASSERT_TRUE (p.setBusesLayout (layout));
-        p.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        p.prepareToPlay (sampleRate, blockSize);
+        ASSERT_TRUE (prepareProcessor (p, numChannels, sampleRate, blockSize));
     }
 }
 

@@ -1,6 +1,7 @@
 // Counts every heap allocation made while processBlock runs; this binary replaces the C
 // library's allocator entry points, so it is kept apart from the other tests.
 #include "processor/Processor.h"
+#include "tests/common/PreparedProcessor.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +57,7 @@ namespace
     {
         TempHome home;
         Processor p;
-        const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        p.setBusesLayout (layout);
-        p.setRateAndBufferSizeDetails (48000.0, 512);
-        p.prepareToPlay (48000.0, 512);
+        prepareProcessor (p, numChannels, 48000.0, 512);
 
         juce::AudioBuffer<Sample> buffer (numChannels, 512);
         juce::MidiBuffer midi;

@@ -1,6 +1,6 @@
 #include "tests/regression/RegressionRenders.h"
 
-#include "processor/Processor.h"
+#include "tests/common/PreparedProcessor.h"
 
 #include <cmath>
 
@@ -66,15 +66,9 @@ namespace
     std::vector<double> renderWith (const RegressionRenders::Case& c)
     {
         Processor p;
-        const auto set = c.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        p.setBusesLayout (layout);
         *p.compressParam = c.compress;
         *p.timingParam = c.timingIndex;
-        p.setRateAndBufferSizeDetails (c.sampleRate, blockSize);
-        p.prepareToPlay (c.sampleRate, blockSize);
+        prepareProcessor (p, c.numChannels, c.sampleRate, blockSize);
 
         SignalSource source { c.signal, c.sampleRate, {} };
         const auto total = (long) (seconds * c.sampleRate);
