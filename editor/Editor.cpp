@@ -56,7 +56,7 @@ Editor::Editor (Processor& processorToEdit) : juce::AudioProcessorEditor (proces
     showTooltips (tooltipsShown);
     applySensitivity (settingsPanel->knobSensitivity);
 
-    setSize ((int)((float)artworkWidth * scale), (int)((float)artworkHeight * scale));
+    setFixedSize();
     startTimer (41);
 }
 
@@ -69,6 +69,12 @@ Editor::~Editor()
 Processor& Editor::owner() const
 {
     return static_cast<Processor&> (processor);
+}
+
+// The artwork's size times the scale, truncated.
+void Editor::setFixedSize()
+{
+    setSize ((int)((float)artworkWidth * scale), (int)((float)artworkHeight * scale));
 }
 
 // The face lies under the needle, and both lie under the background, whose glass window shows them.
@@ -158,7 +164,7 @@ void Editor::paint (juce::Graphics& g)
 void Editor::resized()
 {
     // The window keeps its size whatever the host asks for.
-    setSize ((int)((float)artworkWidth * scale), (int)((float)artworkHeight * scale));
+    setFixedSize();
 
     const auto panelWidth = (int)(getWidth() * 0.6);
     settingsPanel->setBounds ((int)(0.333 * panelWidth), (int)(0.04 * panelWidth), panelWidth,

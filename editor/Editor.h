@@ -54,6 +54,7 @@ public:
 
 private:
     Processor& owner() const;
+    void setFixedSize();
 
     void addFaceAndNeedle();
     void addControls();
