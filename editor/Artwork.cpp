@@ -5,18 +5,18 @@
 
 namespace
 {
-juce::Image decode (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
+    juce::Image decode (const char* data, int size)
+    {
+        return juce::ImageCache::getFromMemory (data, size);
+    }
 
-// Index 0 holds the lit or switched-on picture, index 1 the dim or switched-off one.
-using ImagePair = std::array<juce::Image, 2>;
+    // Index 0 holds the lit or switched-on picture, index 1 the dim or switched-off one.
+    using ImagePair = std::array<juce::Image, 2>;
 
-juce::Image pick (const ImagePair& pair, bool first)
-{
-    return pair[first ? 0 : 1];
-}
+    juce::Image pick (const ImagePair& pair, bool first)
+    {
+        return pair[first ? 0 : 1];
+    }
 } // namespace
 
 juce::Image Artwork::background()
@@ -27,14 +27,15 @@ juce::Image Artwork::background()
 
 juce::Image Artwork::knobFilmstrip()
 {
-    static const juce::Image image = decode (BinaryData::knobFilmstripImage_png, BinaryData::knobFilmstripImage_pngSize);
+    static const juce::Image image
+        = decode (BinaryData::knobFilmstripImage_png, BinaryData::knobFilmstripImage_pngSize);
     return image;
 }
 
 juce::Image Artwork::timingSwitchFilmstrip()
 {
-    static const juce::Image image = decode (BinaryData::timingSwitchFilmstripImage_png,
-                                             BinaryData::timingSwitchFilmstripImage_pngSize);
+    static const juce::Image image
+        = decode (BinaryData::timingSwitchFilmstripImage_png, BinaryData::timingSwitchFilmstripImage_pngSize);
     return image;
 }
 

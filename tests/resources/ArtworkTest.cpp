@@ -6,25 +6,25 @@
 
 namespace
 {
-struct ImageCase
-{
-    const char* name;
-    std::function<juce::Image()> load;
-    int width;
-    int height;
-};
+    struct ImageCase
+    {
+        const char* name;
+        std::function<juce::Image()> load;
+        int width;
+        int height;
+    };
 
-const ImageCase imageCases[] = {
-    { "background", [] { return Artwork::background(); }, 1202, 494 },
-    { "knobFilmstrip", [] { return Artwork::knobFilmstrip(); }, 199, 27072 },
-    { "timingSwitchFilmstrip", [] { return Artwork::timingSwitchFilmstrip(); }, 392, 438 },
-    { "vuFace lit", [] { return Artwork::vuFace (true); }, 347, 208 },
-    { "vuFace dim", [] { return Artwork::vuFace (false); }, 347, 208 },
-    { "power on", [] { return Artwork::power (true); }, 127, 133 },
-    { "power off", [] { return Artwork::power (false); }, 127, 133 },
-    { "needleShadow", [] { return Artwork::needleShadow(); }, 32, 320 },
-    { "logo", [] { return Artwork::logo(); }, 360, 88 },
-};
+    const ImageCase imageCases[] = {
+        { "background", [] { return Artwork::background(); }, 1202, 494 },
+        { "knobFilmstrip", [] { return Artwork::knobFilmstrip(); }, 199, 27072 },
+        { "timingSwitchFilmstrip", [] { return Artwork::timingSwitchFilmstrip(); }, 392, 438 },
+        { "vuFace lit", [] { return Artwork::vuFace (true); }, 347, 208 },
+        { "vuFace dim", [] { return Artwork::vuFace (false); }, 347, 208 },
+        { "power on", [] { return Artwork::power (true); }, 127, 133 },
+        { "power off", [] { return Artwork::power (false); }, 127, 133 },
+        { "needleShadow", [] { return Artwork::needleShadow(); }, 32, 320 },
+        { "logo", [] { return Artwork::logo(); }, 360, 88 },
+    };
 } // namespace
 
 TEST (Artwork, EveryImageDecodesAtItsSize)
