@@ -1,4 +1,5 @@
 #include "dsp/CompressorEngine.h"
+#include "dsp/FastCompressorEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,12 +55,12 @@ const Programme& programme()
     return p;
 }
 
-template <bool stereo>
+template <typename Engine, bool stereo>
 void engineFrames (benchmark::State& state)
 {
     const auto& input = programme();
     const int timingType = static_cast<int> (state.range (0));
-    CompressorEngine engine;
+    Engine engine;
     double sink = 0.0;
     std::int64_t frames = 0;
 
@@ -94,5 +95,7 @@ void engineFrames (benchmark::State& state)
 } // namespace
 
 // timing types: 1 fast, 2 slow, 5 auto
-BENCHMARK_TEMPLATE (engineFrames, false)->Name ("EngineMono")->ArgName ("timing")->Arg (1)->Arg (2)->Arg (5)->Unit (benchmark::kMillisecond);
-BENCHMARK_TEMPLATE (engineFrames, true)->Name ("EngineStereo")->ArgName ("timing")->Arg (1)->Arg (2)->Arg (5)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (engineFrames, CompressorEngine, false)->Name ("EngineMono")->ArgName ("timing")->Arg (1)->Arg (2)->Arg (5)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (engineFrames, CompressorEngine, true)->Name ("EngineStereo")->ArgName ("timing")->Arg (1)->Arg (2)->Arg (5)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (engineFrames, FastCompressorEngine, false)->Name ("FastMono")->ArgName ("timing")->Arg (1)->Arg (2)->Arg (5)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (engineFrames, FastCompressorEngine, true)->Name ("FastStereo")->ArgName ("timing")->Arg (1)->Arg (2)->Arg (5)->Unit (benchmark::kMillisecond);

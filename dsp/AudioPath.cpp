@@ -74,7 +74,7 @@ void AudioPath::stepBypassMix() noexcept
 
 void AudioPath::meterGainReduction() noexcept
 {
-    grMeterValue = grMeterFilter.process (std::abs (std::min (0.65, engine.gain)));
+    grMeterValue = grMeterFilter.process (std::abs (std::min (0.65, engine.getGain())));
 }
 
 template <typename Sample>
@@ -163,7 +163,7 @@ void AudioPath::recoverFromNonFiniteState() noexcept
 {
     if (! engine.isStateFinite())
     {
-        engine = CompressorEngine();
+        engine = FastCompressorEngine();
         setupEngine (block.timingType, block.sampleRate, block.amount);
     }
 

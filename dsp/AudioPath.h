@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/CompressorEngine.h"
+#include "dsp/FastCompressorEngine.h"
 #include "dsp/HissNoise.h"
 #include "dsp/MeterBallistics.h"
 
@@ -49,7 +49,7 @@ public:
     double getBypassMix() const noexcept { return bypassMix; }
     double getMakeupGainSmoothed() const noexcept { return makeupGainSmoothed; }
     const HissNoise& getHissNoise (int channel) const noexcept { return hissNoise[channel]; }
-    const CompressorEngine& getEngine() const noexcept { return engine; }
+    const FastCompressorEngine& getEngine() const noexcept { return engine; }
 
     /** 10^(-72/20) */
     static constexpr double hissLevel = 0.0002511886431509992;
@@ -72,7 +72,7 @@ private:
     MeterBallistics outputMeterFilter;
     MeterBallistics grMeterFilter;
     HissNoise hissNoise[2];
-    CompressorEngine engine;
+    FastCompressorEngine engine;
 
     BlockSettings block;
 };

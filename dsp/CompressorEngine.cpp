@@ -1,90 +1,46 @@
 #include "dsp/CompressorEngine.h"
 
+#include "dsp/EngineSettings.h"
 #include "dsp/FiniteCheck.h"
-#include "dsp/SampleRate.h"
 
 #include <cmath>
 
-namespace
-{
-struct TimingPreset
-{
-    int timingType;
-    double attackMs, releaseMs, autoReleaseMs;
-    bool progressiveAttack[4], progressiveRelease[4];
-};
-
-// fast and slow: chain A-B has fixed times, chain C-D speeds up as it reduces more;
-// auto: fixed attacks, releases lengthening with the reduction
-constexpr TimingPreset timingPresets[] = {
-    { 1, 0.41, 110.0, 0.0, { false, false, true, true }, { false, false, true, true } },
-    { 2, 2.41, 220.0, 0.0, { false, false, true, true }, { false, false, true, true } },
-    { 5, 0.21, 36.0, 1200.0, { false, false, false, false }, { true, true, true, true } },
-};
-
-const TimingPreset& findTimingPreset (int timingType) noexcept
-{
-    for (const auto& preset : timingPresets)
-        if (preset.timingType == timingType)
-            return preset;
-
-    return timingPresets[0];
-}
-
-// ln 10 / 20 to 13 digits: decibels to a natural exponent
-constexpr double dbToExponent = 0.1151292546497;
-} // namespace
-
 void CompressorEngine::setup (int timingType, double newSampleRate, double amount, double saturationDrive, double colour) noexcept
 {
-    sampleRate = usableSampleRate (newSampleRate);
+    const auto settings = EngineSettings::derive (timingType, newSampleRate, amount, saturationDrive, colour);
+    sampleRate = settings.sampleRate;
 
     for (auto& filter : dcBlocker)
         filter.setup (OnePoleFilter::highPassMode, sampleRate, 0.0, 0.03183098861837907);
 
     outputScale = 1.0641430182243148;
 
-    const auto& timing = findTimingPreset (timingType);
-
     for (auto& channelStages : stages)
         for (int s = 0; s < numStages; ++s)
-            channelStages[s].configure (sampleRate, timing.attackMs, timing.releaseMs, timing.autoReleaseMs,
-                                        timing.progressiveAttack[s], timing.progressiveRelease[s]);
-
-    // from -68 dB at h = 0 to -10 dB at h = 1; the compensations keep the level at rest near 1.03
-    const double base = std::exp (((58.0 * amount - 62.0) - 6.0) * dbToExponent);
-    stageInputGain[stageA] = 0.5 * base;
-    stageInputGain[stageB] = 0.5 * stageInputGain[stageA];
-    stageInputGain[stageC] = stageInputGain[stageA];
-    stageInputGain[stageD] = 0.38904514499428794 * stageInputGain[stageC];
+            channelStages[s].configure (sampleRate, settings.attackMs, settings.releaseMs, settings.autoReleaseMs,
+                                        settings.progressiveAttack[s], settings.progressiveRelease[s]);
 
     for (int s = 0; s < numStages; ++s)
-        stageCompensation[s] = 0.676082975391987 / stageInputGain[s];
-
-    const double presenceDb = std::pow (2.0 * (colour - 0.5), 0.7);
-    const double presenceFrequency = 3300.0 * (colour * colour) + 1600.0;
-    // 0.115 here, not ln 10 / 20
-    const double lowShelfAmount = std::exp (4.0 * (colour - 0.5) * 0.115) - 1.0;
-    const double highShelfAmount = std::exp (10.0 * (colour - 0.5) * 0.115) - 1.0;
+    {
+        stageInputGain[s] = settings.stageInputGain[s];
+        stageCompensation[s] = settings.stageCompensation[s];
+    }
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        inputEq[ch].designPeaking (sampleRate, presenceFrequency, presenceDb);
-        highShelf[ch].setup (OnePoleFilter::highShelfMode, sampleRate, highShelfAmount, 1.5915494309189534e-05);
-        lowShelf[ch].setup (OnePoleFilter::lowShelfMode, sampleRate, lowShelfAmount, 0.0007957747154594767);
+        inputEq[ch].designPeaking (sampleRate, settings.presenceFrequency, settings.presenceDb);
+        highShelf[ch].setup (OnePoleFilter::highShelfMode, sampleRate, settings.highShelfAmount, 1.5915494309189534e-05);
+        lowShelf[ch].setup (OnePoleFilter::lowShelfMode, sampleRate, settings.lowShelfAmount, 0.0007957747154594767);
     }
 
     drift.setup (sampleRate);
-    driftDepth = -0.02 * std::sqrt (amount) + 0.08;
-
-    const double curveShape = std::pow (saturationDrive, 0.4);
-    const double compressDrive = (6.0 * amount) * 1.6;
+    driftDepth = settings.driftDepth;
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        inputSaturator[ch].setup (sampleRate, curveShape, compressDrive);
-        transformerCore[ch].setup (sampleRate, curveShape, compressDrive);
-        outputSaturator[ch].setup (sampleRate, saturationDrive, compressDrive);
+        inputSaturator[ch].setup (sampleRate, settings.curveShape, settings.compressDrive);
+        transformerCore[ch].setup (sampleRate, settings.curveShape, settings.compressDrive);
+        outputSaturator[ch].setup (sampleRate, saturationDrive, settings.compressDrive);
     }
 
     for (auto& channelFilters : feedbackHighPass)

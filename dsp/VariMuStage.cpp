@@ -100,13 +100,18 @@ double VariMuStage::amplify (double plateSample, double mu) noexcept
         const double reductionDb = -8.685889638065037 * std::log (std::abs (std::min (r, 64.0)));
         const double g = std::clamp (reductionDb < 0.0 ? 0.0 : std::min (reductionDb, 32.0) * 0.03125, 0.0, 1.0);
 
-        const double attackMs = attackAtNoReduction + g * (attackAtFullReduction - attackAtNoReduction);
-        const double releaseMs = releaseAtNoReduction + g * (releaseAtFullReduction - releaseAtNoReduction);
-        attackCoef = timeToCoefficient (attackMs, sampleRate);
-        releaseCoef = timeToCoefficient (releaseMs, sampleRate);
+        updateTimeCoefficients (g);
     }
 
     return y;
+}
+
+void VariMuStage::updateTimeCoefficients (double reductionShare) noexcept
+{
+    const double attackMs = attackAtNoReduction + reductionShare * (attackAtFullReduction - attackAtNoReduction);
+    const double releaseMs = releaseAtNoReduction + reductionShare * (releaseAtFullReduction - releaseAtNoReduction);
+    attackCoef = timeToCoefficient (attackMs, sampleRate);
+    releaseCoef = timeToCoefficient (releaseMs, sampleRate);
 }
 
 bool VariMuStage::isFinite() const noexcept

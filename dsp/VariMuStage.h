@@ -39,5 +39,9 @@ struct VariMuStage
     /** Runs the gain cell on the plate signal with the given mu. */
     double amplify (double plateSample, double mu) noexcept;
 
+    /** Sets the attack and release coefficients for a reduction share g (0 none, 1 full, from
+        32 dB on), as a stage with a progressive time does after every sample. */
+    void updateTimeCoefficients (double reductionShare) noexcept;
+
     bool isFinite() const noexcept;
 };

@@ -93,9 +93,9 @@ TEST (AudioPath, BypassReaches09999In88SamplesThenHoldsTheEngine)
     EXPECT_GE (p.path.getBypassMix(), 0.9999);
 
     // From here the engine does not advance: its gain readout is frozen.
-    const double frozenGain = p.path.getEngine().gain;
+    const double frozenGain = p.path.getEngine().getGain();
     const auto out = p.run (2000, [&] (long i) { return p.sine (i, 0.3); });
-    EXPECT_EQ (p.path.getEngine().gain, frozenGain);
+    EXPECT_EQ (p.path.getEngine().getGain(), frozenGain);
     EXPECT_NEAR (p.path.getBypassMix(), 0.9999999999999994, 1e-16);
     // Dry to within the remaining share of the held sample.
     EXPECT_NEAR (out.back(), p.sine (p.position - 1, 0.3), 1e-6);
@@ -144,7 +144,7 @@ TEST (AudioPath, SilenceDecaysAndTheMetersComeToRest)
     const auto out = p.run (5 * 48000, silence);
 
     EXPECT_LT (maxAbs (out, out.size() - 4800), 1e-6);
-    EXPECT_EQ (p.path.getEngine().gain, 1.0);
+    EXPECT_EQ (p.path.getEngine().getGain(), 1.0);
     EXPECT_NEAR (p.path.getGainReductionReading(), 0.65, 1e-6);
     EXPECT_LT (p.path.getVuReading(), 1e-5);
 }

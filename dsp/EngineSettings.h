@@ -1,0 +1,36 @@
+#pragma once
+
+/** Everything the engines derive from one block's five set-up numbers before they touch their
+    stages: shared by the plain and the fast engine so that both are configured alike. */
+struct EngineSettings
+{
+    enum Stage
+    {
+        stageA,
+        stageB,
+        stageC,
+        stageD,
+        numStages
+    };
+
+    double sampleRate = 44100.0;
+
+    /** Stage times in milliseconds; a progressive time follows the measured reduction. */
+    double attackMs = 0.0, releaseMs = 0.0, autoReleaseMs = 0.0;
+    bool progressiveAttack[numStages] {}, progressiveRelease[numStages] {};
+
+    double stageInputGain[numStages] {};
+    double stageCompensation[numStages] {};
+
+    double presenceDb = 0.0, presenceFrequency = 0.0;
+    double lowShelfAmount = 0.0, highShelfAmount = 0.0;
+    double driftDepth = 0.0;
+    /** pow (saturationDrive, 0.4) and 6 h * 1.6, the saturators' drive terms. */
+    double curveShape = 0.0, compressDrive = 0.0;
+    double saturationDrive = 0.0;
+
+    /** timingType: 1 fast, 2 slow, 5 auto (any other value is treated as fast). amount is the
+        normalised COMPRESS value h (0 to 1), saturationDrive 0.4 h + 0.01, colour 0.1 h + 0.51.
+        A sample rate that is not positive and finite is replaced by 44.1 kHz. */
+    static EngineSettings derive (int timingType, double sampleRate, double amount, double saturationDrive, double colour) noexcept;
+};

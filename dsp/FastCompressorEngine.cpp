@@ -1,0 +1,280 @@
+#include "dsp/FastCompressorEngine.h"
+
+#include "dsp/Biquad.h"
+#include "dsp/EngineSettings.h"
+#include "dsp/InputSaturator.h"
+#include "dsp/OnePoleFilter.h"
+#include "dsp/OutputSaturator.h"
+#include "dsp/TransformerCore.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+bool processorHasAvx2() noexcept
+{
+#if ZOLQJR_HAVE_AVX2_KERNELS
+    // asked once: the answer cannot change, and a new engine may be built on the audio thread
+    static const bool hasAvx2 = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") != 0;
+    }();
+    return hasAvx2;
+#else
+    return false;
+#endif
+}
+
+void setBoth (double* lanes, double value) noexcept
+{
+    lanes[0] = lanes[1] = value;
+}
+
+/** A lane mask for the kernels' selects: all bits set or none. */
+double laneMask (bool on) noexcept
+{
+    const std::uint64_t bits = on ? ~std::uint64_t {} : 0;
+    double mask;
+    std::memcpy (&mask, &bits, sizeof (mask));
+    return mask;
+}
+
+/** Copies the coefficients of the colouration components (not their signal state) to both channels. */
+void loadColouration (FastEngineState& s, const Biquad& eq, const InputSaturator& in, const OnePoleFilter& lowShelf,
+                      const TransformerCore& core, const OutputSaturator& out, const OnePoleFilter& highShelf,
+                      const OnePoleFilter& dcBlocker) noexcept
+{
+    setBoth (s.eqB0, eq.b0);
+    setBoth (s.eqB1, eq.b1);
+    setBoth (s.eqB2, eq.b2);
+    setBoth (s.eqA1, eq.a1);
+    setBoth (s.eqA2, eq.a2);
+
+    setBoth (s.inLevel, in.level);
+    setBoth (s.inSmootherCoef, in.levelSmoother.coefficient);
+    setBoth (s.inDrive, in.drive);
+    setBoth (s.inOutScale, in.outScale);
+    setBoth (s.inTrim, in.trim);
+    setBoth (s.inPeakRelease, in.peakRelease);
+    setBoth (s.inLowCoef, in.lowCoef);
+    setBoth (s.inTrackCoef, in.trackCoef);
+
+    setBoth (s.lowShelfCoef, lowShelf.coefficient);
+    setBoth (s.lowShelfAmount, lowShelf.amount);
+
+    setBoth (s.coreDrive, core.drive);
+    setBoth (s.coreSmootherCoef, core.driveSmoother.coefficient);
+    setBoth (s.coreLeak, core.leak);
+
+    setBoth (s.outLevel, out.level);
+    setBoth (s.outSmootherCoef, out.levelSmoother.coefficient);
+    setBoth (s.outSlope, out.slope);
+    setBoth (s.outStep, out.step);
+
+    setBoth (s.highShelfCoef, highShelf.coefficient);
+    setBoth (s.highShelfAmount, highShelf.amount);
+    setBoth (s.dcBlockerCoef, dcBlocker.coefficient);
+}
+
+/** Stage gains in the chain layouts [A left, A right, C left, C right] and [B ..., D ...]. */
+void loadStageGains (FastEngineState& s, const double* inputGain, const double* compensation) noexcept
+{
+    using S = EngineSettings;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        s.startInputGain[ch] = inputGain[S::stageA];
+        s.startInputGain[2 + ch] = inputGain[S::stageC];
+        s.endCompensation[ch] = compensation[S::stageA];
+        s.endCompensation[2 + ch] = compensation[S::stageC];
+        s.endInputGain[ch] = inputGain[S::stageB];
+        s.endInputGain[2 + ch] = inputGain[S::stageD];
+    }
+
+    s.compensationB = compensation[S::stageB];
+    s.compensationD = compensation[S::stageD];
+}
+
+bool allFinite (const double* values, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (! std::isfinite (values[i]))
+            return false;
+
+    return true;
+}
+} // namespace
+
+FastCompressorEngine::FastCompressorEngine() noexcept
+    : FastCompressorEngine (isAvailable (InstructionSet::avx2) ? InstructionSet::avx2 : InstructionSet::portable)
+{
+}
+
+FastCompressorEngine::FastCompressorEngine (InstructionSet set) noexcept
+    : instructionSet (isAvailable (set) ? set : InstructionSet::portable),
+      kernels (&portableFastEngineKernels)
+{
+#if ZOLQJR_HAVE_AVX2_KERNELS
+    if (instructionSet == InstructionSet::avx2)
+        kernels = &avx2FastEngineKernels;
+#endif
+
+    // the coefficients of components that were never set up, as in a new plain engine
+    loadColouration (state, Biquad {}, InputSaturator {}, OnePoleFilter {}, TransformerCore {}, OutputSaturator {},
+                     OnePoleFilter {}, OnePoleFilter {});
+    loadStageDesigns();
+}
+
+bool FastCompressorEngine::isAvailable (InstructionSet set) noexcept
+{
+    return set == InstructionSet::portable || processorHasAvx2();
+}
+
+void FastCompressorEngine::setup (int timingType, double newSampleRate, double amount, double saturationDrive, double colour) noexcept
+{
+    const auto settings = EngineSettings::derive (timingType, newSampleRate, amount, saturationDrive, colour);
+    const double rate = settings.sampleRate;
+
+    settleTimeCoefficients();
+
+    for (int s = 0; s < EngineSettings::numStages; ++s)
+        stageDesigns[s].configure (rate, settings.attackMs, settings.releaseMs, settings.autoReleaseMs,
+                                   settings.progressiveAttack[s], settings.progressiveRelease[s]);
+
+    loadStageDesigns();
+    loadStageGains (state, settings.stageInputGain, settings.stageCompensation);
+
+    OnePoleFilter feedbackHighPass;
+    feedbackHighPass.setup (OnePoleFilter::highPassMode, rate, 0.0, 0.005305164769729845);
+
+    for (auto& coef : state.feedbackHighPassCoef)
+        coef = feedbackHighPass.coefficient;
+
+    state.drift.setup (rate);
+    state.driftDepth = settings.driftDepth;
+
+    Biquad eq;
+    eq.designPeaking (rate, settings.presenceFrequency, settings.presenceDb);
+    OnePoleFilter lowShelf, highShelf, dcBlocker;
+    lowShelf.setup (OnePoleFilter::lowShelfMode, rate, settings.lowShelfAmount, 0.0007957747154594767);
+    highShelf.setup (OnePoleFilter::highShelfMode, rate, settings.highShelfAmount, 1.5915494309189534e-05);
+    dcBlocker.setup (OnePoleFilter::highPassMode, rate, 0.0, 0.03183098861837907);
+    InputSaturator in;
+    in.setup (rate, settings.curveShape, settings.compressDrive);
+    TransformerCore core;
+    core.setup (rate, settings.curveShape, settings.compressDrive);
+    OutputSaturator out;
+    out.setup (rate, saturationDrive, settings.compressDrive);
+    loadColouration (state, eq, in, lowShelf, core, out, highShelf, dcBlocker);
+
+    outputScale = 1.0641430182243148;
+}
+
+void FastCompressorEngine::settleTimeCoefficients() noexcept
+{
+    // The kernels keep only the time coefficients the next frame uses. The one a new timing may
+    // pick up, a fixed stage's programme-dependent attack say, is computed here from the last
+    // frame's reduction, as the plain stage would have computed it on every frame.
+    if (! state.advancedSinceSetup)
+        return;
+
+    state.advancedSinceSetup = false;
+
+    for (int s = 0; s < EngineSettings::numStages; ++s)
+    {
+        auto& stage = stageDesigns[s];
+        const int lane = FastEngineState::detectorLane (s);
+
+        if (stage.progressiveAttack || stage.progressiveRelease)
+        {
+            stage.updateTimeCoefficients (state.lastReductionShare[lane]);
+
+            if (stage.progressiveAttack)
+                stage.attackCoef = state.attackCoef[lane];
+
+            if (stage.progressiveRelease)
+                stage.releaseCoef = state.releaseCoef[lane];
+        }
+        else
+        {
+            stage.attackCoef = stage.fixedAttackCoef;
+            stage.releaseCoef = stage.fixedReleaseCoef;
+        }
+    }
+}
+
+void FastCompressorEngine::loadStageDesigns() noexcept
+{
+    state.anyProgressiveAttack = state.anyProgressiveRelease = false;
+
+    for (int s = 0; s < EngineSettings::numStages; ++s)
+    {
+        const auto& stage = stageDesigns[s];
+        const int lane = FastEngineState::detectorLane (s);
+        state.detB0[lane] = stage.detectorFilter.b0;
+        state.detB1[lane] = stage.detectorFilter.b1;
+        state.detB2[lane] = stage.detectorFilter.b2;
+        state.detA1[lane] = stage.detectorFilter.a1;
+        state.detA2[lane] = stage.detectorFilter.a2;
+
+        state.attackAtNoReduction[lane] = stage.attackAtNoReduction;
+        state.attackAtFullReduction[lane] = stage.attackAtFullReduction;
+        state.releaseAtNoReduction[lane] = stage.releaseAtNoReduction;
+        state.releaseAtFullReduction[lane] = stage.releaseAtFullReduction;
+        state.progressiveAttackMask[lane] = laneMask (stage.progressiveAttack);
+        state.progressiveReleaseMask[lane] = laneMask (stage.progressiveRelease);
+        state.anyProgressiveAttack = state.anyProgressiveAttack || stage.progressiveAttack;
+        state.anyProgressiveRelease = state.anyProgressiveRelease || stage.progressiveRelease;
+
+        // what the plain stage's detector uses: a fixed time replaces the stored one
+        state.attackCoef[lane] = stage.attackCoef;
+        const double attack = stage.progressiveAttack ? stage.attackCoef : stage.fixedAttackCoef;
+        state.attackWeight[lane] = (1.0 - std::cos (3.141592653589793 * attack)) * 0.5;
+        state.releaseCoef[lane] = stage.progressiveRelease ? stage.releaseCoef : stage.fixedReleaseCoef;
+    }
+
+    // these are the same for every stage
+    const auto& stage = stageDesigns[0];
+    state.stageSampleRate = stage.sampleRate;
+    state.muScale = stage.muScale;
+    state.reductionWeight = stage.reductionWeight;
+    state.gridFeedback = stage.gridFeedback;
+    state.kp = stage.kp;
+    state.gridBias = stage.gridBias;
+    state.kvb = stage.kvb;
+}
+
+bool FastCompressorEngine::isStateFinite() const noexcept
+{
+    const FastEngineState& s = state;
+    const struct
+    {
+        const double* values;
+        int count;
+    } checked[] = {
+        { s.eqB0, 2 }, { s.eqB1, 2 }, { s.eqB2, 2 }, { s.eqA1, 2 }, { s.eqA2, 2 },
+        { s.eqX1, 2 }, { s.eqX2, 2 }, { s.eqY1, 2 }, { s.eqY2, 2 },
+        { s.inLevel, 2 }, { s.inSmoother, 2 }, { s.inPeak, 2 }, { s.inLowState, 2 }, { s.inTrackState, 2 },
+        { s.lowShelfState, 2 }, { s.lowShelfCoef, 2 }, { s.lowShelfAmount, 2 },
+        { s.coreDrive, 2 }, { s.coreSmoother, 2 }, { s.coreFlux, 2 }, { s.corePermeability, 2 }, { s.coreCorrection, 2 },
+        { s.detB0, 4 }, { s.detB1, 4 }, { s.detB2, 4 }, { s.detA1, 4 }, { s.detA2, 4 },
+        { s.detX1, 4 }, { s.detX2, 4 }, { s.detY1, 4 }, { s.detY2, 4 },
+        { s.envelope, 4 }, { s.attackWeight, 4 }, { s.releaseCoef, 4 }, { s.attackCoef, 4 },
+        { s.startLastOutput, 4 }, { s.endLastOutput, 4 }, { s.startFeedback, 4 }, { s.endFeedback, 4 },
+        { s.feedbackHighPassState, 4 }, { s.feedbackHighPassCoef, 4 },
+        { s.outLevel, 2 }, { s.outSmoother, 2 }, { s.outState, 2 },
+        { s.highShelfState, 2 }, { s.highShelfCoef, 2 }, { s.highShelfAmount, 2 },
+        { s.dcBlockerState, 2 }, { s.dcBlockerCoef, 2 },
+        { s.networkOutput, 2 }, { s.finalOutput, 2 },
+        { &s.driftDepth, 1 }, { &s.gain, 1 }, { &outputScale, 1 },
+    };
+
+    for (const auto& entry : checked)
+        if (! allFinite (entry.values, entry.count))
+            return false;
+
+    return s.drift.isFinite();
+}

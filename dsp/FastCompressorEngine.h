@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dsp/FastEngineKernels.h"
+#include "dsp/FastEngineState.h"
+#include "dsp/VariMuStage.h"
+
+/** The compressor engine of the audio path: the same model as CompressorEngine, and within
+    rounding of it, evaluated several lanes at a time. Per frame it runs the stages that do not
+    depend on one another together (both channels' colouration, stages A and C, then B and D of
+    both channels, the four detectors) with vector exponentials and logarithms, and it skips what
+    the plain engine computes but never uses: the right-channel stages' time coefficients (those
+    stages never detect) and the per-sample time coefficients of a fixed time. Set-up runs the
+    plain components' own designs, so every coefficient is the plain engine's to the bit.
+    A plain value like CompressorEngine: copying allocates nothing. */
+class FastCompressorEngine
+{
+public:
+    enum class InstructionSet
+    {
+        portable,
+        avx2
+    };
+
+    /** Uses the widest instruction set this processor has. */
+    FastCompressorEngine() noexcept;
+    explicit FastCompressorEngine (InstructionSet set) noexcept;
+
+    static bool isAvailable (InstructionSet set) noexcept;
+    InstructionSet getInstructionSet() const noexcept { return instructionSet; }
+
+    /** As CompressorEngine::setup. */
+    void setup (int timingType, double sampleRate, double amount, double saturationDrive, double colour) noexcept;
+
+    double processMono (double x) noexcept
+    {
+        kernels->mono (state, x, 0.0);
+        return state.finalOutput[0] * outputScale;
+    }
+
+    double processStereo (double xL, double xR) noexcept
+    {
+        kernels->stereo (state, xL, xR);
+        return state.finalOutput[0] * outputScale;
+    }
+
+    double getRightOutput() const noexcept { return state.finalOutput[1] * outputScale; }
+    double getFinalOutput (int channel) const noexcept { return state.finalOutput[channel]; }
+
+    /** Gain readout of the stage network, as CompressorEngine::gain. */
+    double getGain() const noexcept { return state.gain; }
+
+    /** False once a NaN or infinity has reached any stored signal, filter state or coefficient. */
+    bool isStateFinite() const noexcept;
+
+private:
+    void loadStageDesigns() noexcept;
+    void settleTimeCoefficients() noexcept;
+
+    InstructionSet instructionSet;
+    const FastEngineKernels* kernels;
+    FastEngineState state;
+    /** The left stages' designs; they also keep the time coefficients between blocks. */
+    VariMuStage stageDesigns[4];
+    /** 10^(0.54/20) */
+    double outputScale = 1.0641430182243148;
+};

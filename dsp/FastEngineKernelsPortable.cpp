@@ -1,0 +1,5 @@
+#include "dsp/FastEngineKernels.h"
+
+#include "dsp/FastEngineFrame.h"
+
+const FastEngineKernels portableFastEngineKernels { &processFrame<1>, &processFrame<2> };

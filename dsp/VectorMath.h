@@ -1,0 +1,212 @@
+#pragma once
+
+// Lane-wise double-precision maths on GCC/Clang vector types, for the fast engine's kernels.
+// The same source compiles to SSE2 on any x86-64, to AVX2 in the kernel built for it, to NEON on
+// ARM64 and to plain scalar code elsewhere. Everything here has internal linkage on purpose: each
+// kernel translation unit is built with its own instruction set, and a shared inline copy picked
+// by the linker could run AVX2 code on a processor without it.
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+    #include <immintrin.h>
+#elif defined(__aarch64__)
+    #include <arm_neon.h>
+#else
+    #include <cmath>
+#endif
+
+// Four-lane values are passed by value between these functions; all of them are inlined into a
+// kernel, so no call with an ABI that depends on the instruction set remains.
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace
+{
+typedef double Double2 __attribute__ ((vector_size (16)));
+typedef double Double4 __attribute__ ((vector_size (32)));
+
+template <typename V>
+using MaskOf = decltype (V {} < V {});
+
+template <typename V>
+constexpr int lanesOf = static_cast<int> (sizeof (V) / sizeof (double));
+
+template <typename V>
+inline V load (const double* p) noexcept
+{
+    V v;
+    std::memcpy (&v, p, sizeof (V));
+    return v;
+}
+
+template <typename V>
+inline void store (double* p, V v) noexcept
+{
+    std::memcpy (p, &v, sizeof (V));
+}
+
+template <typename V>
+inline V broadcast (double x) noexcept
+{
+    return V {} + x;
+}
+
+template <typename V>
+inline V select (MaskOf<V> m, V a, V b) noexcept
+{
+    return m ? a : b;
+}
+
+/** std::min and std::max as the plain engine uses them, NaN handling included. */
+template <typename V>
+inline V stdMin (V a, V b) noexcept
+{
+    return b < a ? b : a;
+}
+
+template <typename V>
+inline V stdMax (V a, V b) noexcept
+{
+    return a < b ? b : a;
+}
+
+/** std::clamp (v, lo, hi). */
+template <typename V>
+inline V stdClamp (V v, double lo, double hi) noexcept
+{
+    return v < lo ? broadcast<V> (lo) : (hi < v ? broadcast<V> (hi) : v);
+}
+
+template <typename V>
+inline V abs (V x) noexcept
+{
+    using M = MaskOf<V>;
+    return (V) ((M) x & static_cast<std::int64_t> (0x7fffffffffffffffull));
+}
+
+inline Double2 sqrt (Double2 x) noexcept
+{
+#if defined(__SSE2__)
+    return (Double2) _mm_sqrt_pd ((__m128d) x);
+#elif defined(__aarch64__)
+    return (Double2) vsqrtq_f64 ((float64x2_t) x);
+#else
+    return Double2 { std::sqrt (x[0]), std::sqrt (x[1]) };
+#endif
+}
+
+inline Double4 sqrt (Double4 x) noexcept
+{
+#if defined(__AVX__)
+    return (Double4) _mm256_sqrt_pd ((__m256d) x);
+#else
+    const Double2 low = sqrt (Double2 { x[0], x[1] });
+    const Double2 high = sqrt (Double2 { x[2], x[3] });
+    return Double4 { low[0], low[1], high[0], high[1] };
+#endif
+}
+
+// 1.5 * 2^52: adding it rounds to an integer, which the low bits of the sum then hold.
+constexpr double roundingShifter = 6755399441055744.0;
+
+/** e^x to within an ulp or so: x = k ln 2 + r with |r| <= ln 2 / 2 (Cody and Waite's two-part
+    ln 2), e^r from its Taylor series to r^13 (the remainder is below 1e-17) evaluated in
+    Estrin's scheme, which needs no division and halves the dependent chain of Horner's, then
+    scaled by 2^k. NaN passes through, below -708 the result is 0 and above 709 it is e^709. */
+template <typename V>
+inline V exp (V x) noexcept
+{
+    using M = MaskOf<V>;
+    V c = select<V> (x > 709.0, broadcast<V> (709.0), x);
+    c = select<V> (c < -708.0, broadcast<V> (-708.0), c);
+
+    const V shifted = c * 1.44269504088896338700 + roundingShifter;
+    const V kd = shifted - roundingShifter;
+    const M k = (M) shifted - (M) broadcast<V> (roundingShifter);
+    const V r = (c - kd * 6.93147180369123816490e-01) - kd * 1.90821492927058770002e-10;
+
+    const V r2 = r * r;
+    const V r4 = r2 * r2;
+    const V r8 = r4 * r4;
+    const V p01 = 1.0 + r;
+    const V p23 = 1.0 / 2.0 + r * (1.0 / 6.0);
+    const V p45 = 1.0 / 24.0 + r * (1.0 / 120.0);
+    const V p67 = 1.0 / 720.0 + r * (1.0 / 5040.0);
+    const V p89 = 1.0 / 40320.0 + r * (1.0 / 362880.0);
+    const V p1011 = 1.0 / 3628800.0 + r * (1.0 / 39916800.0);
+    const V p1213 = 1.0 / 479001600.0 + r * (1.0 / 6227020800.0);
+    const V p03 = p01 + r2 * p23;
+    const V p47 = p45 + r2 * p67;
+    const V p811 = p89 + r2 * p1011;
+    const V p07 = p03 + r4 * p47;
+    const V p813 = p811 + r4 * p1213;
+    const V y = p07 + r8 * p813;
+
+    const V scale = (V) ((k + 1023) << 52);
+    return select<V> (x < -708.0, V {}, y * scale);
+}
+
+/** Natural logarithm of a positive normal x to within an ulp or so (fdlibm's reduction to
+    [sqrt(1/2), sqrt(2)) and its polynomial); NaN passes through. Zero, negative, denormal and
+    infinite inputs are the caller's to avoid. */
+template <typename V>
+inline V log (V x) noexcept
+{
+    using M = MaskOf<V>;
+    const M bits = (M) x;
+    M e = (bits >> 52) - 1023;
+    V m = (V) ((bits & 0x000fffffffffffffll) | 0x3ff0000000000000ll);
+    const M above = m > 1.4142135623730951;
+    m = select<V> (above, m * 0.5, m);
+    e = e - above;
+
+    const V dk = (V) (e + (M) broadcast<V> (roundingShifter)) - roundingShifter;
+    const V f = m - 1.0;
+    const V s = f / (2.0 + f);
+    const V z = s * s;
+    const V w = z * z;
+    const V t1 = w * (3.999999999940941908e-01 + w * (2.222219843214978396e-01 + w * 1.531383769920937332e-01));
+    const V t2 = z * (6.666666666666735130e-01 + w * (2.857142874366239149e-01 + w * (1.818357216161805012e-01 + w * 1.479819860511658591e-01)));
+    const V r = t2 + t1;
+    const V hfsq = 0.5 * f * f;
+    const V result = dk * 6.93147180369123816490e-01 - ((hfsq - (s * (hfsq + r) + dk * 1.90821492927058770002e-10)) - f);
+    return select<V> (x == x, result, x);
+}
+
+/** ln (e^x + 1) for any x: the plain engine's softplus. Beyond 40 the sum rounds to e^x and the
+    result equals x to double precision, which also keeps e^x finite. */
+template <typename V>
+inline V softplus (V x) noexcept
+{
+    const auto large = x > 40.0;
+    return select<V> (large, x, log (exp (select<V> (large, broadcast<V> (40.0), x)) + 1.0));
+}
+
+/** (1 - cos (pi a)) / 2 for a in [0, 1], computed as sin^2 (pi a / 2): the same value, and the
+    sine's Taylor series to the 21st power is exact to double precision on [0, pi / 2]. The
+    series runs in Estrin's scheme for a short dependent chain. */
+template <typename V>
+inline V raisedCosine (V a) noexcept
+{
+    const V u = a * 1.5707963267948966;
+    const V z = u * u;
+    const V z2 = z * z;
+    const V z4 = z2 * z2;
+    const V z8 = z4 * z4;
+    // sin u = u (1 + z c1 + z^2 c2 + ... + z^10 c10), c_n = (-1)^n / (2n + 1)!
+    const V q01 = 1.0 + z * (-1.0 / 6.0);
+    const V q23 = 1.0 / 120.0 + z * (-1.0 / 5040.0);
+    const V q45 = 1.0 / 362880.0 + z * (-1.0 / 39916800.0);
+    const V q67 = 1.0 / 6227020800.0 + z * (-1.0 / 1307674368000.0);
+    const V q89 = 1.0 / 355687428096000.0 + z * (-1.0 / 121645100408832000.0);
+    const V q03 = q01 + z2 * q23;
+    const V q47 = q45 + z2 * q67;
+    const V q07 = q03 + z4 * q47;
+    const V q810 = q89 + z2 * (1.0 / 51090942171709440000.0);
+    const V sine = u * (q07 + z8 * q810);
+    return sine * sine;
+}
+} // namespace

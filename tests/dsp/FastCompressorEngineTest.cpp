@@ -1,0 +1,233 @@
+#include "dsp/CompressorEngine.h"
+#include "dsp/FastCompressorEngine.h"
+
+#include "SignalAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+namespace
+{
+using InstructionSet = FastCompressorEngine::InstructionSet;
+
+std::vector<InstructionSet> availableInstructionSets()
+{
+    std::vector<InstructionSet> sets { InstructionSet::portable };
+
+    if (FastCompressorEngine::isAvailable (InstructionSet::avx2))
+        sets.push_back (InstructionSet::avx2);
+
+    return sets;
+}
+
+const char* nameOf (InstructionSet set)
+{
+    return set == InstructionSet::avx2 ? "avx2" : "portable";
+}
+
+/** Programme that moves every stage in and out of reduction: tone bursts from -40 to +6 dBFS,
+    a kick-like thump, noise, silence gaps and sign-flipping spikes, different on each side. */
+struct Material
+{
+    std::uint32_t noise = 987654321u;
+
+    double next()
+    {
+        noise = noise * 1664525u + 1013904223u;
+        return static_cast<double> (noise >> 8) / 8388608.0 - 1.0;
+    }
+
+    double sample (int i, double sampleRate, int channel)
+    {
+        const double t = i / sampleRate;
+        const int section = static_cast<int> (t / 0.125) % 8;
+        const double levels[] = { 0.01, 0.3, 2.0, 0.0, 0.6, 0.05, 1.0, 0.0 };
+        const double tone = sine (1.0, channel == 0 ? 220.0 : 330.0, sampleRate, i) + 0.4 * sine (1.0, 3100.0, sampleRate, i);
+        const double beat = std::fmod (t, 0.125);
+        const double thump = 0.8 * std::exp (-beat * 30.0) * std::sin (twoPi * 55.0 * beat);
+        const double spike = i % 7919 == 0 ? (channel == 0 ? 1.5 : -1.5) : 0.0;
+        return levels[section] * (section % 2 == 0 ? tone : thump + 0.3 * next()) + spike;
+    }
+};
+
+/** One block's set-up: timing type, sample rate and COMPRESS. */
+struct BlockSetup
+{
+    int timingType;
+    double sampleRate;
+    double amount;
+};
+
+struct Case
+{
+    const char* name;
+    bool stereo;
+    /** Set-ups applied in turn, one per block of blockSize frames, cycling. */
+    std::vector<BlockSetup> setups;
+    int blockSize;
+    double seconds;
+};
+
+template <typename Engine>
+void setUp (Engine& engine, const BlockSetup& s)
+{
+    engine.setup (s.timingType, s.sampleRate, s.amount, 0.4 * s.amount + 0.01, 0.1 * s.amount + 0.51);
+}
+
+/** Runs both engines side by side and returns the largest difference of any output or gain. */
+double largestDifference (const Case& c, FastCompressorEngine fast, int stereoFromFrame = 0)
+{
+    CompressorEngine plain;
+    Material material;
+    double worst = 0.0;
+    const auto frames = static_cast<int> (c.seconds * c.setups.front().sampleRate);
+
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto& s = c.setups[static_cast<size_t> (i / c.blockSize) % c.setups.size()];
+
+        if (i % c.blockSize == 0)
+        {
+            setUp (plain, s);
+            setUp (fast, s);
+        }
+
+        const double left = material.sample (i, 48000.0, 0);
+        const double right = material.sample (i, 48000.0, 1);
+        double differences[3] {};
+
+        if (c.stereo && i >= stereoFromFrame)
+        {
+            differences[0] = plain.processStereo (left, right) - fast.processStereo (left, right);
+            differences[1] = plain.getRightOutput() - fast.getRightOutput();
+        }
+        else
+        {
+            differences[0] = plain.processMono (left) - fast.processMono (left);
+        }
+
+        differences[2] = plain.gain - fast.getGain();
+
+        for (double d : differences)
+            if (! (std::abs (d) <= worst))
+                worst = std::isnan (d) ? std::numeric_limits<double>::infinity() : std::abs (d);
+    }
+
+    return worst;
+}
+
+std::vector<Case> allCases()
+{
+    std::vector<Case> cases;
+
+    for (bool stereo : { false, true })
+    {
+        for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+            for (int timing : { 1, 2, 5 })
+                for (double amount : { 0.0, 0.6, 1.0 })
+                    cases.push_back ({ "fixed set-up", stereo, { { timing, rate, amount } }, 512, 1.0 });
+
+        // every change of timing, with COMPRESS moving, in blocks of 64 and of odd length
+        cases.push_back ({ "timing changes", stereo, { { 1, 48000.0, 0.8 }, { 5, 48000.0, 0.8 }, { 2, 48000.0, 0.3 },
+                                                       { 5, 48000.0, 1.0 }, { 1, 48000.0, 0.0 }, { 2, 48000.0, 0.6 } },
+                           64, 3.0 });
+        cases.push_back ({ "timing and rate changes", stereo, { { 5, 44100.0, 0.7 }, { 2, 96000.0, 0.9 }, { 1, 32000.0, 0.4 },
+                                                                { 7, 44100.0, 1.0 }, { 5, 0.0, 0.2 } },
+                           97, 3.0 });
+        cases.push_back ({ "one frame per block", stereo, { { 5, 48000.0, 0.9 }, { 1, 48000.0, 0.9 }, { 2, 48000.0, 0.5 } },
+                           1, 1.0 });
+    }
+
+    return cases;
+}
+} // namespace
+
+static_assert (std::is_trivially_copyable_v<FastCompressorEngine>, "an engine must copy without allocating");
+
+// The fast engine evaluates exponentials, logarithms and a cosine with its own approximations,
+// a few ulp from the system library's; through the feedback these differences stay near 1e-13.
+// 1e-7 is the sound-regression tolerance (about -140 dB), far above that and far below hearing.
+TEST (FastCompressorEngine, RendersThePlainEngineWithinRounding)
+{
+    constexpr double tolerance = 1e-7;
+    double worstOfAll = 0.0;
+
+    for (auto set : availableInstructionSets())
+    {
+        for (const auto& c : allCases())
+        {
+            const double worst = largestDifference (c, FastCompressorEngine { set });
+            worstOfAll = std::max (worstOfAll, worst);
+            EXPECT_LE (worst, tolerance) << nameOf (set) << ", " << c.name << ", " << (c.stereo ? "stereo" : "mono")
+                                         << ", timing " << c.setups.front().timingType << ", "
+                                         << c.setups.front().sampleRate << " Hz, h " << c.setups.front().amount;
+        }
+    }
+
+    std::cout << "largest difference to the plain engine: " << worstOfAll << std::endl;
+}
+
+TEST (FastCompressorEngine, MonoFramesLeaveTheRightChannelAsThePlainEngineDoes)
+{
+    // a second of mono, then stereo: the right chain must start from the state the plain one has
+    const Case c { "mono then stereo", true, { { 2, 48000.0, 0.7 }, { 5, 48000.0, 0.7 } }, 256, 2.0 };
+
+    for (auto set : availableInstructionSets())
+        EXPECT_LE (largestDifference (c, FastCompressorEngine { set }, 48000), 1e-7) << nameOf (set);
+}
+
+TEST (FastCompressorEngine, EveryInstructionSetRendersTheSameBits)
+{
+    const auto sets = availableInstructionSets();
+    if (sets.size() < 2)
+        GTEST_SKIP() << "this processor has only the portable kernels";
+
+    FastCompressorEngine portable { InstructionSet::portable }, wide { InstructionSet::avx2 };
+    Material material;
+
+    for (int i = 0; i < 96000; ++i)
+    {
+        if (i % 512 == 0)
+        {
+            const BlockSetup s { (i / 4096) % 2 == 0 ? 1 : 5, 48000.0, (i % 4096) / 4096.0 };
+            setUp (portable, s);
+            setUp (wide, s);
+        }
+
+        const double left = material.sample (i, 48000.0, 0), right = material.sample (i, 48000.0, 1);
+        ASSERT_EQ (portable.processStereo (left, right), wide.processStereo (left, right)) << i;
+        ASSERT_EQ (portable.getRightOutput(), wide.getRightOutput()) << i;
+        ASSERT_EQ (portable.processMono (right), wide.processMono (right)) << i;
+    }
+}
+
+TEST (FastCompressorEngine, HugeInputStaysFiniteAndNonFiniteStateIsDetected)
+{
+    for (auto set : availableInstructionSets())
+    {
+        for (double huge : { 1e30, static_cast<double> (std::numeric_limits<float>::max()) })
+        {
+            FastCompressorEngine engine { set };
+            setUp (engine, { 5, 48000.0, 1.0 });
+
+            for (int i = 0; i < 48000; ++i)
+            {
+                const double x = i % 4800 == 100 ? -huge : (i % 4800 == 2500 ? huge : sine (0.5, 1000.0, 48000.0, i));
+                ASSERT_TRUE (std::isfinite (engine.processStereo (x, -x))) << nameOf (set) << " " << i;
+                ASSERT_TRUE (std::isfinite (engine.processMono (x))) << nameOf (set) << " " << i;
+            }
+
+            EXPECT_TRUE (engine.isStateFinite()) << nameOf (set);
+
+            engine.processStereo (std::numeric_limits<double>::quiet_NaN(), 0.0);
+            EXPECT_FALSE (engine.isStateFinite()) << nameOf (set);
+        }
+    }
+}
