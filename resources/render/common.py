@@ -33,7 +33,7 @@ def povray(scene, output, width, height, declares=None, frames=None, alpha=True)
     """Render a scene of this folder; frames=(first, last) renders an animation whose clock is the frame number."""
     args = ["povray", "-L" + HERE, "+I" + os.path.join(HERE, scene), "+O" + output,
             "+W%d" % width, "+H%d" % height, "+FN", "-D", "-V", "-GA",
-            "+A0.02", "+AM2", "+R3", "+J0.6"]
+            "+A0.02", "+AM2", "+R3", "-J"]
     if alpha:
         args.append("+UA")
     if frames:
