@@ -143,7 +143,7 @@ readonly panelInside="160 110 100 80"
 readonly leverAtFast="307 210 20 26"
 readonly leverAtSlow="350 210 20 26"
 readonly leverAtAuto="387 210 20 26"
-readonly compressKnob="94 80 100 90"
+readonly compressKnob="114 100 60 60"
 readonly compressValue="120 193 48 16"
 readonly makeupValue="554 193 48 16"
 
