@@ -1,4 +1,4 @@
-"""knobFilmstripImage: 144 POV-Ray frames of the black knob, each over its own soft shadow."""
+"""knobFilmstripImage: 144 POV-Ray frames of the black knob, each over the shadow it casts on the panel."""
 import glob
 import os
 
