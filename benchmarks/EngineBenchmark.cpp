@@ -5,6 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -55,35 +59,56 @@ const Programme& programme()
     return p;
 }
 
-template <typename Engine, bool stereo>
-void engineFrames (benchmark::State& state)
+int totalFrames (const Programme& p)
+{
+    return p.size() / blockSize * blockSize;
+}
+
+/** The processor's pattern: a set-up per block, then the block's frames. The plain engine runs
+    frame by frame, the fast engine block-wise as the audio path calls it. */
+template <typename Engine>
+void runBlock (Engine& engine, const Programme& input, int start, int numChannels, double& sink)
+{
+    if constexpr (std::is_same_v<Engine, CompressorEngine>)
+    {
+        for (int i = start; i < start + blockSize; ++i)
+        {
+            const auto index = static_cast<size_t> (i);
+
+            if (numChannels == 2)
+                sink += engine.processStereo (input.left[index], input.right[index]) + engine.getRightOutput();
+            else
+                sink += engine.processMono (input.left[index]);
+        }
+    }
+    else
+    {
+        double out[2][blockSize], gains[blockSize];
+        const double* in[2] = { input.left.data() + start, input.right.data() + start };
+        double* outs[2] = { out[0], out[1] };
+        engine.processBlock (numChannels, in, outs, gains, blockSize);
+        sink += out[0][blockSize - 1] + out[1][blockSize - 1] + gains[blockSize - 1];
+    }
+}
+
+template <typename Engine>
+void engineFrames (benchmark::State& state, Engine prototype, int numChannels, int timingType)
 {
     const auto& input = programme();
-    const int timingType = static_cast<int> (state.range (0));
-    Engine engine;
     double sink = 0.0;
     std::int64_t frames = 0;
 
     for (auto _ : state)
     {
-        // the processor's pattern: a set-up per block, then one call per frame
+        Engine engine = prototype;
+
         for (int start = 0; start + blockSize <= input.size(); start += blockSize)
         {
             engine.setup (timingType, sampleRate, h, 0.4 * h + 0.01, 0.1 * h + 0.51);
-
-            for (int i = start; i < start + blockSize; ++i)
-            {
-                const auto index = static_cast<size_t> (i);
-
-                if constexpr (stereo)
-                    sink += engine.processStereo (input.left[index], input.right[index]) + engine.getRightOutput();
-                else
-                    sink += engine.processMono (input.left[index]);
-            }
-
-            frames += blockSize;
+            runBlock (engine, input, start, numChannels, sink);
         }
 
+        frames += totalFrames (input);
         benchmark::DoNotOptimize (sink);
     }
 
@@ -92,10 +117,81 @@ void engineFrames (benchmark::State& state)
     state.counters["time_per_frame"] = benchmark::Counter (static_cast<double> (frames),
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+/** Prints the usual table, then the time per frame of every path and the plain path's time
+    over the fast path's, per channel count and timing, all from this one run. */
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                nanoseconds[run.benchmark_name()] = run.counters.at ("time_per_frame").value * 1e9;
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf ("\n%-22s %12s %12s %12s %8s\n", "ns per frame", "plain", "fast", "fast AVX2", "ratio");
+
+        for (const char* channels : { "stereo", "mono" })
+        {
+            for (const char* timing : { "fast", "slow", "auto" })
+            {
+                const std::string key = std::string ("/") + channels + "/" + timing;
+                const double plain = find ("Plain" + key), portable = find ("FastPortable" + key), wide = find ("FastAvx2" + key);
+                const double best = wide > 0.0 ? wide : portable;
+                std::printf ("%-22s %12.1f %12.1f %12s %7.2fx\n", (std::string (channels) + " " + timing).c_str(), plain, portable,
+                             wide > 0.0 ? std::to_string (wide).substr (0, std::to_string (wide).find ('.') + 2).c_str() : "-",
+                             best > 0.0 ? plain / best : 0.0);
+            }
+        }
+    }
+
+private:
+    double find (const std::string& name) const
+    {
+        const auto it = nanoseconds.find (name);
+        return it == nanoseconds.end() ? 0.0 : it->second;
+    }
+
+    std::map<std::string, double> nanoseconds;
+};
 } // namespace
 
-// timing types: 1 fast, 2 slow, 5 auto
-BENCHMARK_TEMPLATE (engineFrames, CompressorEngine, false)->Name ("EngineMono")->ArgName ("timing")->Arg (1)->Arg (2)->Arg (5)->Unit (benchmark::kMillisecond);
-BENCHMARK_TEMPLATE (engineFrames, CompressorEngine, true)->Name ("EngineStereo")->ArgName ("timing")->Arg (1)->Arg (2)->Arg (5)->Unit (benchmark::kMillisecond);
-BENCHMARK_TEMPLATE (engineFrames, FastCompressorEngine, false)->Name ("FastMono")->ArgName ("timing")->Arg (1)->Arg (2)->Arg (5)->Unit (benchmark::kMillisecond);
-BENCHMARK_TEMPLATE (engineFrames, FastCompressorEngine, true)->Name ("FastStereo")->ArgName ("timing")->Arg (1)->Arg (2)->Arg (5)->Unit (benchmark::kMillisecond);
+int main (int argc, char** argv)
+{
+    using InstructionSet = FastCompressorEngine::InstructionSet;
+    const struct
+    {
+        int type;
+        const char* name;
+    } timings[] = { { 1, "fast" }, { 2, "slow" }, { 5, "auto" } };
+
+    for (int numChannels : { 2, 1 })
+    {
+        for (const auto& timing : timings)
+        {
+            const std::string key = std::string (numChannels == 2 ? "/stereo/" : "/mono/") + timing.name;
+            benchmark::RegisterBenchmark (("Plain" + key).c_str(), engineFrames<CompressorEngine>, CompressorEngine {}, numChannels, timing.type)
+                ->Unit (benchmark::kMillisecond);
+            benchmark::RegisterBenchmark (("FastPortable" + key).c_str(), engineFrames<FastCompressorEngine>,
+                                          FastCompressorEngine { InstructionSet::portable }, numChannels, timing.type)
+                ->Unit (benchmark::kMillisecond);
+
+            if (FastCompressorEngine::isAvailable (InstructionSet::avx2))
+                benchmark::RegisterBenchmark (("FastAvx2" + key).c_str(), engineFrames<FastCompressorEngine>,
+                                              FastCompressorEngine { InstructionSet::avx2 }, numChannels, timing.type)
+                    ->Unit (benchmark::kMillisecond);
+        }
+    }
+
+    benchmark::Initialize (&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -72,91 +72,153 @@ void AudioPath::stepBypassMix() noexcept
         bypassMix = bypassMix * 0.9 + target * 0.09999999999999998;
 }
 
-void AudioPath::meterGainReduction() noexcept
+void AudioPath::meterGainReduction (double engineGain) noexcept
 {
-    grMeterValue = grMeterFilter.process (std::abs (std::min (0.65, engine.getGain())));
+    grMeterValue = grMeterFilter.process (std::abs (std::min (0.65, engineGain)));
 }
+
+// Each chunk runs in three steps: the smoothers and the bypass crossfade first (they never depend
+// on the engine's output), which also gathers the samples the engine runs on; then the engine on
+// all of them at once; then hiss, make-up, crossfade and meters sample by sample as before.
 
 template <typename Sample>
 void AudioPath::processMono (Sample* samples, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += Chunk::length)
     {
-        const double x = readSample (samples[i]);
+        const int length = std::min (Chunk::length, numSamples - start);
+        Sample* const chunkSamples = samples + start;
+        int numRunning = 0;
 
-        // The mono loop smooths with the single-precision 0.9 and 0.1.
-        stepSmoothers (0.8999999761581421, 0.10000002384185791);
-
-        double wet = lastOutput[0];
-        if (bypassMix < 0.9999)
+        for (int i = 0; i < length; ++i)
         {
-            const double y = engine.processMono (x);
-            const double s = hissNoise[0].step();
-            const double makeup = static_cast<Sample> (makeupGainSmoothed);
-            wet = makeup * (y * (s * hissLevel + 1.0));
+            const double x = readSample (chunkSamples[i]);
+            chunk.input[0][i] = x;
+
+            // The mono loop smooths with the single-precision 0.9 and 0.1.
+            stepSmoothers (0.8999999761581421, 0.10000002384185791);
+            chunk.makeup[i] = static_cast<Sample> (makeupGainSmoothed);
+            chunk.fade[i] = fadeInGain;
+            chunk.runsEngine[i] = bypassMix < 0.9999;
+
+            if (chunk.runsEngine[i])
+                chunk.engineInput[0][numRunning++] = x;
+
+            stepBypassMix();
+            chunk.bypassMix[i] = bypassMix;
         }
 
-        stepBypassMix();
+        double engineGain = engine.getGain();
+        runEngine (1, numRunning);
 
-        double out = wet + (x - wet) * bypassMix;
-        if (! block.bypassed)
-            out *= fadeInGain;
-        out = finiteOrSilence (out);
+        for (int i = 0, j = 0; i < length; ++i)
+        {
+            const double x = chunk.input[0][i];
+            double wet = lastOutput[0];
 
-        lastOutput[0] = out;
-        samples[i] = static_cast<Sample> (out);
+            if (chunk.runsEngine[i])
+            {
+                const double s = hissNoise[0].step();
+                wet = chunk.makeup[i] * (chunk.engineOutput[0][j] * (s * hissLevel + 1.0));
+                engineGain = chunk.engineGain[j++];
+            }
 
-        meterGainReduction();
-        outputEnvelope = outputMeterFilter.process (std::abs (static_cast<double> (samples[i])));
+            double out = wet + (x - wet) * chunk.bypassMix[i];
+            if (! block.bypassed)
+                out *= chunk.fade[i];
+            out = finiteOrSilence (out);
+
+            lastOutput[0] = out;
+            chunkSamples[i] = static_cast<Sample> (out);
+
+            meterGainReduction (engineGain);
+            outputEnvelope = outputMeterFilter.process (std::abs (static_cast<double> (chunkSamples[i])));
+        }
     }
 }
 
 template <typename Sample>
 void AudioPath::processStereo (Sample* left, Sample* right, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += Chunk::length)
     {
-        const double xL = readSample (left[i]);
-        const double xR = readSample (right[i]);
+        const int length = std::min (Chunk::length, numSamples - start);
+        Sample* const chunkLeft = left + start;
+        Sample* const chunkRight = right + start;
+        int numRunning = 0;
 
-        stepSmoothers (0.9, 0.09999999999999998);
-
-        double wetL = lastOutput[0];
-        double wetR = lastOutput[1];
-        if (bypassMix < 0.9999)
+        for (int i = 0; i < length; ++i)
         {
-            const double fade = fadeInGain;
-            // The tiny right-channel trim keeps a mono signal on both channels from running the
-            // two chains in perfect lockstep.
-            const double outL = engine.processStereo (xL * fade, (xR * 0.999999999) * fade);
-            const double outR = engine.getRightOutput();
-            const double sL = hissNoise[0].step();
-            const double sR = hissNoise[1].step();
-            const double makeup = static_cast<Sample> (makeupGainSmoothed);
-            wetL = makeup * (outL * (sL * hissLevel + 1.0));
-            wetR = makeup * (outR * (sR * hissLevel + 1.0));
+            const double xL = readSample (chunkLeft[i]);
+            const double xR = readSample (chunkRight[i]);
+            chunk.input[0][i] = xL;
+            chunk.input[1][i] = xR;
+
+            stepSmoothers (0.9, 0.09999999999999998);
+            chunk.makeup[i] = static_cast<Sample> (makeupGainSmoothed);
+            chunk.fade[i] = fadeInGain;
+            chunk.runsEngine[i] = bypassMix < 0.9999;
+
+            if (chunk.runsEngine[i])
+            {
+                const double fade = fadeInGain;
+                // The tiny right-channel trim keeps a mono signal on both channels from running the
+                // two chains in perfect lockstep.
+                chunk.engineInput[0][numRunning] = xL * fade;
+                chunk.engineInput[1][numRunning] = (xR * 0.999999999) * fade;
+                ++numRunning;
+            }
+
+            stepBypassMix();
+            chunk.bypassMix[i] = bypassMix;
         }
 
-        stepBypassMix();
+        double engineGain = engine.getGain();
+        runEngine (2, numRunning);
 
-        double outL = wetL + (xL - wetL) * bypassMix;
-        double outR = wetR + (xR - wetR) * bypassMix;
-        if (! block.bypassed)
+        for (int i = 0, j = 0; i < length; ++i)
         {
-            outL *= fadeInGain;
-            outR *= fadeInGain;
+            const double xL = chunk.input[0][i];
+            const double xR = chunk.input[1][i];
+            double wetL = lastOutput[0];
+            double wetR = lastOutput[1];
+
+            if (chunk.runsEngine[i])
+            {
+                const double sL = hissNoise[0].step();
+                const double sR = hissNoise[1].step();
+                wetL = chunk.makeup[i] * (chunk.engineOutput[0][j] * (sL * hissLevel + 1.0));
+                wetR = chunk.makeup[i] * (chunk.engineOutput[1][j] * (sR * hissLevel + 1.0));
+                engineGain = chunk.engineGain[j++];
+            }
+
+            const double mix = chunk.bypassMix[i];
+            double outL = wetL + (xL - wetL) * mix;
+            double outR = wetR + (xR - wetR) * mix;
+            if (! block.bypassed)
+            {
+                outL *= chunk.fade[i];
+                outR *= chunk.fade[i];
+            }
+            outL = finiteOrSilence (outL);
+            outR = finiteOrSilence (outR);
+
+            lastOutput[0] = outL;
+            lastOutput[1] = outR;
+            chunkLeft[i] = static_cast<Sample> (outL);
+            chunkRight[i] = static_cast<Sample> (outR);
+
+            meterGainReduction (engineGain);
+            outputEnvelope = outputMeterFilter.process ((std::abs (outL) + std::abs (outR)) * 0.5);
         }
-        outL = finiteOrSilence (outL);
-        outR = finiteOrSilence (outR);
-
-        lastOutput[0] = outL;
-        lastOutput[1] = outR;
-        left[i] = static_cast<Sample> (outL);
-        right[i] = static_cast<Sample> (outR);
-
-        meterGainReduction();
-        outputEnvelope = outputMeterFilter.process ((std::abs (outL) + std::abs (outR)) * 0.5);
     }
+}
+
+void AudioPath::runEngine (int numChannels, int numFrames) noexcept
+{
+    const double* input[2] = { chunk.engineInput[0], chunk.engineInput[1] };
+    double* output[2] = { chunk.engineOutput[0], chunk.engineOutput[1] };
+    engine.processBlock (numChannels, input, output, chunk.engineGain, numFrames);
 }
 
 void AudioPath::recoverFromNonFiniteState() noexcept

@@ -60,7 +60,22 @@ private:
     void setupEngine (int timingType, double sampleRate, double amount) noexcept;
     void stepSmoothers (double makeupSmoothingKeep, double makeupSmoothingTake) noexcept;
     void stepBypassMix() noexcept;
-    void meterGainReduction() noexcept;
+    void meterGainReduction (double engineGain) noexcept;
+    void runEngine (int numChannels, int numFrames) noexcept;
+
+    /** One chunk of a block on its way through the engine. */
+    struct Chunk
+    {
+        static constexpr int length = 64;
+        double input[2][length];
+        double makeup[length];
+        float fade[length];
+        bool runsEngine[length];
+        double bypassMix[length];
+        double engineInput[2][length];
+        double engineOutput[2][length];
+        double engineGain[length];
+    };
 
     double meterSampleRate = 44100.0;
     double grMeterValue = 0.64;
@@ -75,4 +90,5 @@ private:
     FastCompressorEngine engine;
 
     BlockSettings block;
+    Chunk chunk;
 };

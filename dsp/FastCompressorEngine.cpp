@@ -13,14 +13,14 @@
 
 namespace
 {
-bool processorHasAvx2() noexcept
+bool processorHasAvx2AndFma() noexcept
 {
 #if ZOLQJR_HAVE_AVX2_KERNELS
     // asked once: the answer cannot change, and a new engine may be built on the audio thread
     static const bool hasAvx2 = []
     {
         __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") != 0;
+        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
     }();
     return hasAvx2;
 #else
@@ -130,7 +130,7 @@ FastCompressorEngine::FastCompressorEngine (InstructionSet set) noexcept
 
 bool FastCompressorEngine::isAvailable (InstructionSet set) noexcept
 {
-    return set == InstructionSet::portable || processorHasAvx2();
+    return set == InstructionSet::portable || processorHasAvx2AndFma();
 }
 
 void FastCompressorEngine::setup (int timingType, double newSampleRate, double amount, double saturationDrive, double colour) noexcept
@@ -170,7 +170,7 @@ void FastCompressorEngine::setup (int timingType, double newSampleRate, double a
     out.setup (rate, saturationDrive, settings.compressDrive);
     loadColouration (state, eq, in, lowShelf, core, out, highShelf, dcBlocker);
 
-    outputScale = 1.0641430182243148;
+    state.outputScale = 1.0641430182243148;
 }
 
 void FastCompressorEngine::settleTimeCoefficients() noexcept
@@ -269,7 +269,7 @@ bool FastCompressorEngine::isStateFinite() const noexcept
         { s.highShelfState, 2 }, { s.highShelfCoef, 2 }, { s.highShelfAmount, 2 },
         { s.dcBlockerState, 2 }, { s.dcBlockerCoef, 2 },
         { s.networkOutput, 2 }, { s.finalOutput, 2 },
-        { &s.driftDepth, 1 }, { &s.gain, 1 }, { &outputScale, 1 },
+        { &s.driftDepth, 1 }, { &s.gain, 1 }, { &s.outputScale, 1 },
     };
 
     for (const auto& entry : checked)

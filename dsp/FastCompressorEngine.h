@@ -18,7 +18,7 @@ public:
     enum class InstructionSet
     {
         portable,
-        avx2
+        avx2 // with FMA
     };
 
     /** Uses the widest instruction set this processor has. */
@@ -34,16 +34,24 @@ public:
     double processMono (double x) noexcept
     {
         kernels->mono (state, x, 0.0);
-        return state.finalOutput[0] * outputScale;
+        return state.finalOutput[0] * state.outputScale;
     }
 
     double processStereo (double xL, double xR) noexcept
     {
         kernels->stereo (state, xL, xR);
-        return state.finalOutput[0] * outputScale;
+        return state.finalOutput[0] * state.outputScale;
     }
 
-    double getRightOutput() const noexcept { return state.finalOutput[1] * outputScale; }
+    /** The same as processMono or processStereo frame by frame, only faster: input and output
+        hold numChannels (1 or 2) channel pointers, gains receives getGain () of every frame.
+        Output may be the input. */
+    void processBlock (int numChannels, const double* const* input, double* const* output, double* gains, int numFrames) noexcept
+    {
+        (numChannels == 2 ? kernels->stereoBlock : kernels->monoBlock) (state, input, output, gains, numFrames);
+    }
+
+    double getRightOutput() const noexcept { return state.finalOutput[1] * state.outputScale; }
     double getFinalOutput (int channel) const noexcept { return state.finalOutput[channel]; }
 
     /** Gain readout of the stage network, as CompressorEngine::gain. */
@@ -61,6 +69,4 @@ private:
     FastEngineState state;
     /** The left stages' designs; they also keep the time coefficients between blocks. */
     VariMuStage stageDesigns[4];
-    /** 10^(0.54/20) */
-    double outputScale = 1.0641430182243148;
 };

@@ -5,8 +5,7 @@
 // follows the plain engine's components operation by operation, so that every stage except the
 // exponentials, logarithms and the raised cosine of the network renders identical bits.
 
-#include "dsp/FastEngineState.h"
-#include "dsp/VectorMath.h"
+#include "dsp/FastEngineNetwork.h"
 
 #include <cmath>
 #include <type_traits>
@@ -48,44 +47,6 @@ inline void storeChannels (double* p, Double2 v) noexcept
         store (p, v);
     else
         p[0] = v[0];
-}
-
-/** Network lanes: both channels of two stages in stereo, the left channel of two in mono. */
-template <int numChannels>
-using NetworkLanes = std::conditional_t<numChannels == 2, Double4, Double2>;
-
-template <int numChannels>
-inline NetworkLanes<numChannels> loadNetwork (const double* p) noexcept
-{
-    if constexpr (numChannels == 2)
-        return load<Double4> (p);
-    else
-        return Double2 { p[0], p[2] };
-}
-
-template <int numChannels>
-inline void storeNetwork (double* p, NetworkLanes<numChannels> v) noexcept
-{
-    if constexpr (numChannels == 2)
-    {
-        store (p, v);
-    }
-    else
-    {
-        p[0] = v[0];
-        p[2] = v[1];
-    }
-}
-
-/** The left channel's lanes [X, Y] of a lane set [X left, X right, Y left, Y right], or in mono
-    the lanes themselves. */
-template <typename V>
-inline Double2 leftLanes (V lanes) noexcept
-{
-    if constexpr (lanesOf<V> == 4)
-        return __builtin_shufflevector (lanes, lanes, 0, 2);
-    else
-        return lanes;
 }
 
 /** Presence equaliser, input saturator, low shelf and transformer core of both channels. */
@@ -154,166 +115,10 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
     return ((z * correction) * 3.0) / drive;
 }
 
-/** The detectors of two left stages, the chain starts A and C (offset 0) or the chain ends B
-    and D (offset 2), fed with last frame's stage outputs as the network heard them; returns mu. */
-template <int numChannels, int offset>
-inline Double2 detect (FastEngineState& s, NetworkLanes<numChannels> heardPerChannel) noexcept
-{
-    // linked stereo: the left detectors hear the mean of both channels
-    Double2 heard = leftLanes (heardPerChannel);
-    if constexpr (numChannels == 2)
-        heard = (heard + __builtin_shufflevector (heardPerChannel, heardPerChannel, 1, 3)) * 0.5;
-
-    const Double2 x = abs (heard);
-    const Double2 x1 = load<Double2> (s.detX1 + offset), x2 = load<Double2> (s.detX2 + offset);
-    const Double2 y1 = load<Double2> (s.detY1 + offset), y2 = load<Double2> (s.detY2 + offset);
-    const Double2 t = load<Double2> (s.detB0 + offset) * x + load<Double2> (s.detB1 + offset) * x1
-                      + load<Double2> (s.detB2 + offset) * x2 - load<Double2> (s.detA1 + offset) * y1
-                      - load<Double2> (s.detA2 + offset) * y2;
-    store (s.detX2 + offset, x1);
-    store (s.detX1 + offset, x);
-    store (s.detY2 + offset, y1);
-    store (s.detY1 + offset, t);
-
-    const Double2 envelope = load<Double2> (s.envelope + offset);
-    const Double2 k = load<Double2> (s.attackWeight + offset);
-    const Double2 next = select<Double2> (t > envelope, t * (1.0 - k) + envelope * k,
-                                          t + (envelope - t) * load<Double2> (s.releaseCoef + offset));
-    store (s.envelope + offset, next);
-
-    Double2 mu = next * s.muScale + 0.67;
-    mu = select<Double2> (mu < 0.67, broadcast<Double2> (0.67), mu);
-    return select<Double2> (mu > 2000.0, broadcast<Double2> (2000.0), mu);
-}
-
-/** Spreads a mu per left stage [X, Y] over the lanes of both channels. */
-template <int numChannels>
-inline NetworkLanes<numChannels> bothChannels (Double2 mu) noexcept
-{
-    if constexpr (numChannels == 2)
-        return __builtin_shufflevector (mu, mu, 0, 0, 1, 1);
-    else
-        return mu;
-}
-
-/** The gain cells of one lane set; last is each cell's previous output. */
-template <typename V>
-inline V amplify (const FastEngineState& s, V plate, V mu, V last) noexcept
-{
-    const V grid = stdClamp (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
-    const V arg = s.kp * (grid / sqrt (plate * plate + s.kvb) + 1.0 / mu);
-    return softplus (arg) * (plate / s.kp);
-}
-
-/** The programme-dependent attack and release of two left stages (offset as for detect) from
-    this frame's reduction. */
-template <int offset>
-inline void updateTimes (FastEngineState& s, Double2 plate, Double2 out) noexcept
-{
-    // 0.001 rounded to single precision, as in the plain stage
-    constexpr double msToSeconds = 0.0010000000474974513;
-    using M = MaskOf<Double2>;
-
-    const Double2 gain = select<Double2> (abs (plate) > 1e-9, abs (out) / abs (plate), broadcast<Double2> (2.325581395));
-    const Double2 r = abs (stdMin (gain * s.reductionWeight, broadcast<Double2> (64.0)));
-    // a reduction beyond 32 dB is all one to g, so no zero reaches the logarithm
-    const Double2 reductionDb = -8.685889638065037 * log (select<Double2> (r < 1e-300, broadcast<Double2> (1e-300), r));
-    const Double2 g = stdClamp (select<Double2> (reductionDb < 0.0, Double2 {},
-                                                 stdMin (reductionDb, broadcast<Double2> (32.0)) * 0.03125),
-                                0.0, 1.0);
-    store (s.lastReductionShare + offset, g);
-
-    if (s.anyProgressiveRelease)
-    {
-        const Double2 noReduction = load<Double2> (s.releaseAtNoReduction + offset);
-        const Double2 ms = noReduction + g * (load<Double2> (s.releaseAtFullReduction + offset) - noReduction);
-        const Double2 coef = exp (-1.0 / (ms * msToSeconds * s.stageSampleRate));
-        const M progressive = (M) load<Double2> (s.progressiveReleaseMask + offset);
-        store (s.releaseCoef + offset, select<Double2> (progressive, coef, load<Double2> (s.releaseCoef + offset)));
-    }
-
-    if (s.anyProgressiveAttack)
-    {
-        const Double2 noReduction = load<Double2> (s.attackAtNoReduction + offset);
-        const Double2 ms = noReduction + g * (load<Double2> (s.attackAtFullReduction + offset) - noReduction);
-        const Double2 coef = exp (-1.0 / (ms * msToSeconds * s.stageSampleRate));
-        const M progressive = (M) load<Double2> (s.progressiveAttackMask + offset);
-        store (s.attackCoef + offset, select<Double2> (progressive, coef, load<Double2> (s.attackCoef + offset)));
-        store (s.attackWeight + offset, select<Double2> (progressive, raisedCosine (coef), load<Double2> (s.attackWeight + offset)));
-    }
-}
-
-/** The four stages of each channel; x is the network input per channel. The two chain halves
-    each run detector, gain cells and time update as one chain, so the chain ends' detectors
-    and the chain starts' time updates overlap with the other half's gain cells. */
-template <int numChannels>
-inline void processNetwork (FastEngineState& s, Double2 x) noexcept
-{
-    using Lanes = NetworkLanes<numChannels>;
-    constexpr int startOffset = 0, endOffset = 2;
-    const bool updatesTimes = s.anyProgressiveAttack || s.anyProgressiveRelease;
-
-    // the chain starts hear their feedback through a high-pass
-    const Lanes startFeedback = loadNetwork<numChannels> (s.startFeedback);
-    const Lanes highPassState = loadNetwork<numChannels> (s.feedbackHighPassState);
-    const Lanes highPassLow = highPassState + (startFeedback - highPassState) * loadNetwork<numChannels> (s.feedbackHighPassCoef);
-    storeNetwork<numChannels> (s.feedbackHighPassState, highPassLow);
-    const Double2 startMu = detect<numChannels, startOffset> (s, startFeedback - highPassLow);
-    const Double2 endMu = detect<numChannels, endOffset> (s, loadNetwork<numChannels> (s.endFeedback));
-
-    Lanes startInput;
-    if constexpr (numChannels == 2)
-        startInput = __builtin_shufflevector (x, x, 0, 1, 0, 1);
-    else
-        startInput = __builtin_shufflevector (x, x, 0, 0);
-
-    const Lanes startPlate = loadNetwork<numChannels> (s.startInputGain) * startInput;
-    const Lanes startOut = amplify (s, startPlate, bothChannels<numChannels> (startMu), loadNetwork<numChannels> (s.startLastOutput));
-    storeNetwork<numChannels> (s.startLastOutput, startOut);
-
-    if (updatesTimes)
-        updateTimes<startOffset> (s, leftLanes (startPlate), leftLanes (startOut));
-
-    // the drift modulates only what stage A's detector hears
-    const double driftScale = s.drift.advance() * s.driftDepth + 1.0;
-    Lanes feedbackScale;
-    if constexpr (numChannels == 2)
-        feedbackScale = Double4 { driftScale, driftScale, 1.0, 1.0 };
-    else
-        feedbackScale = Double2 { driftScale, 1.0 };
-    storeNetwork<numChannels> (s.startFeedback, startOut * feedbackScale);
-
-    const Lanes endPlate = startOut * loadNetwork<numChannels> (s.endCompensation) * loadNetwork<numChannels> (s.endInputGain);
-    const Lanes endOut = amplify (s, endPlate, bothChannels<numChannels> (endMu), loadNetwork<numChannels> (s.endLastOutput));
-    storeNetwork<numChannels> (s.endLastOutput, endOut);
-    storeNetwork<numChannels> (s.endFeedback, endOut);
-
-    if (updatesTimes)
-        updateTimes<endOffset> (s, leftLanes (endPlate), leftLanes (endOut));
-
-    s.advancedSinceSetup = true;
-
-    double inputSum = 0.0, outputSum = 0.0;
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const double b = endOut[numChannels == 2 ? ch : 0];
-        const double d = endOut[numChannels == 2 ? 2 + ch : 1];
-        s.networkOutput[ch] = d * s.compensationD * 0.3 + b * s.compensationB * 0.7;
-        inputSum += std::fabs (x[ch]);
-        outputSum += std::fabs (s.networkOutput[ch]);
-    }
-
-    if constexpr (numChannels == 1)
-        s.gain = inputSum > 1e-9 ? outputSum / inputSum : 1.0;
-    else
-        s.gain = inputSum > 1e-9 ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
-}
-
 /** Output saturator with its slew limiter, high shelf and DC blocker of both channels. */
 template <int numChannels>
-inline void processBack (FastEngineState& s) noexcept
+inline void processBack (FastEngineState& s, Double2 x) noexcept
 {
-    const Double2 x = loadChannels<numChannels> (s.networkOutput);
     const Double2 smootherState = loadChannels<numChannels> (s.outSmoother);
     const Double2 sm = smootherState + (loadChannels<numChannels> (s.outLevel) - smootherState) * loadChannels<numChannels> (s.outSmootherCoef);
     storeChannels<numChannels> (s.outSmoother, sm);
@@ -340,7 +145,97 @@ template <int numChannels>
 void processFrame (FastEngineState& s, double left, double right) noexcept
 {
     const Double2 networkInput = processFront<numChannels> (s, Double2 { left, right });
-    processNetwork<numChannels> (s, networkInput);
-    processBack<numChannels> (s);
+    const auto starts = runStarts<numChannels> (s, networkInput);
+    runEnds<numChannels> (s, networkInput, starts.out);
+    processBack<numChannels> (s, loadChannels<numChannels> (s.networkOutput));
+}
+
+/** A block of frames in chunks: the network runs skewed, each step taking one frame's chain
+    starts with the previous frame's chain ends, and alongside it the colouration in front of the
+    network for the next chunk and behind it for the previous chunk. Nothing flows back from the
+    network into the front or from the back into the network, so this renders the same as frame
+    by frame, while the independent work fills the processor during the network's long chain. */
+template <int numChannels>
+void processBlock (FastEngineState& s, const double* const* input, double* const* output, double* gains, int numFrames) noexcept
+{
+    constexpr int chunkLength = 32;
+    // two of each, by chunk parity: one being filled while the other is used
+    alignas (16) double networkInput[2][chunkLength][2];
+    alignas (16) double networkOutput[2][chunkLength][2];
+    double networkGain[2][chunkLength];
+
+    const auto front = [&] (int frame, double* into)
+    {
+        const Double2 x { input[0][frame], numChannels == 2 ? input[numChannels - 1][frame] : 0.0 };
+        store (into, processFront<numChannels> (s, x));
+    };
+
+    const auto back = [&] (int frame, const double* from, double gain)
+    {
+        processBack<numChannels> (s, load<Double2> (from));
+        gains[frame] = gain;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            output[ch][frame] = s.finalOutput[ch] * s.outputScale;
+    };
+
+    const auto keepNetworkOutput = [&] (double* into, double& gain)
+    {
+        store (into, load<Double2> (s.networkOutput));
+        gain = s.gain;
+    };
+
+    if (numFrames <= 0)
+        return;
+
+    const int numChunks = (numFrames + chunkLength - 1) / chunkLength;
+    const auto lengthOf = [&] (int chunk) { return chunk < numChunks - 1 ? chunkLength : numFrames - chunk * chunkLength; };
+
+    for (int i = 0; i < lengthOf (0); ++i)
+        front (i, networkInput[0][i]);
+
+    for (int chunk = 0; chunk < numChunks; ++chunk)
+    {
+        const int first = chunk * chunkLength, length = lengthOf (chunk);
+        const int nextLength = chunk + 1 < numChunks ? lengthOf (chunk + 1) : 0;
+        const int previousLength = chunk > 0 ? chunkLength : 0;
+        const auto& in = networkInput[chunk & 1];
+        auto& out = networkOutput[chunk & 1];
+        auto& gain = networkGain[chunk & 1];
+        auto& nextIn = networkInput[(chunk + 1) & 1];
+        const auto& previousOut = networkOutput[(chunk + 1) & 1];
+        const auto& previousGain = networkGain[(chunk + 1) & 1];
+
+        Double2 previousX = load<Double2> (in[0]);
+        auto previousStarts = runStarts<numChannels> (s, previousX);
+
+        for (int i = 0; i < length; ++i)
+        {
+            if (i < nextLength)
+                front (first + chunkLength + i, nextIn[i]);
+
+            if (i > 0)
+            {
+                const Double2 x = load<Double2> (in[i]);
+                const auto starts = runStartsWithPreviousEnds<numChannels> (s, x, previousX, previousStarts.out);
+                keepNetworkOutput (out[i - 1], gain[i - 1]);
+                previousX = x;
+                previousStarts = starts;
+            }
+
+            if (i < previousLength)
+                back (first - chunkLength + i, previousOut[i], previousGain[i]);
+        }
+
+        runEnds<numChannels> (s, previousX, previousStarts.out);
+        keepNetworkOutput (out[length - 1], gain[length - 1]);
+
+        for (int i = length; i < previousLength; ++i)
+            back (first - chunkLength + i, previousOut[i], previousGain[i]);
+    }
+
+    const int last = numChunks - 1;
+    for (int i = 0; i < lengthOf (last); ++i)
+        back (last * chunkLength + i, networkOutput[last & 1][i], networkGain[last & 1][i]);
 }
 } // namespace

@@ -7,10 +7,14 @@ struct FastEngineKernels
 {
     void (*mono) (FastEngineState&, double left, double unused) noexcept;
     void (*stereo) (FastEngineState&, double left, double right) noexcept;
+    /** input and output hold one channel pointer (mono) or two (stereo); gains receives the
+        network's gain readout of every frame. */
+    void (*monoBlock) (FastEngineState&, const double* const* input, double* const* output, double* gains, int numFrames) noexcept;
+    void (*stereoBlock) (FastEngineState&, const double* const* input, double* const* output, double* gains, int numFrames) noexcept;
 };
 
 /** Runs on any processor the project builds for (SSE2 on x86-64, NEON on ARM64). */
 extern const FastEngineKernels portableFastEngineKernels;
 
-/** Needs AVX2; defined in x86-64 builds only (ZOLQJR_HAVE_AVX2_KERNELS). */
+/** Needs AVX2 and FMA; defined in x86-64 builds only (ZOLQJR_HAVE_AVX2_KERNELS). */
 extern const FastEngineKernels avx2FastEngineKernels;

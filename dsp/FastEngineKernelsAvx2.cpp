@@ -1,7 +1,8 @@
-// Built with AVX2 enabled (see dsp/CMakeLists.txt): the same frame code with four-lane vectors
-// in single registers. Only called after a check that the processor has AVX2.
+// Built with AVX2 and FMA enabled (see dsp/CMakeLists.txt): the same frame code with four-lane
+// vectors in single registers and fused multiply-adds in the polynomials. Only called after a
+// check that the processor has both.
 #include "dsp/FastEngineKernels.h"
 
 #include "dsp/FastEngineFrame.h"
 
-const FastEngineKernels avx2FastEngineKernels { &processFrame<1>, &processFrame<2> };
+const FastEngineKernels avx2FastEngineKernels { &processFrame<1>, &processFrame<2>, &processBlock<1>, &processBlock<2> };

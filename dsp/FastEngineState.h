@@ -70,4 +70,6 @@ struct FastEngineState
     // readouts
     alignas (16) double networkOutput[2] {}, finalOutput[2] {};
     double gain = 0.0;
+    /** 10^(0.54/20) */
+    double outputScale = 1.0641430182243148;
 };

@@ -54,6 +54,33 @@ inline V broadcast (double x) noexcept
     return V {} + x;
 }
 
+/** a b + c, fused where the kernel is built for FMA (one rounding, half the latency), else as
+    written. Only the polynomial approximations use it. */
+template <typename V>
+inline V mulAdd (V a, V b, V c) noexcept
+{
+#if defined(__FMA__)
+    if constexpr (lanesOf<V> == 4)
+        return (V) _mm256_fmadd_pd ((__m256d) a, (__m256d) b, (__m256d) c);
+    else
+        return (V) _mm_fmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c);
+#else
+    return a * b + c;
+#endif
+}
+
+template <typename V>
+inline V mulAdd (V a, V b, double c) noexcept
+{
+    return mulAdd (a, b, broadcast<V> (c));
+}
+
+template <typename V>
+inline V mulAdd (V a, double b, double c) noexcept
+{
+    return mulAdd (a, broadcast<V> (b), broadcast<V> (c));
+}
+
 template <typename V>
 inline V select (MaskOf<V> m, V a, V b) noexcept
 {
@@ -131,19 +158,19 @@ inline V exp (V x) noexcept
     const V r2 = r * r;
     const V r4 = r2 * r2;
     const V r8 = r4 * r4;
-    const V p01 = 1.0 + r;
-    const V p23 = 1.0 / 2.0 + r * (1.0 / 6.0);
-    const V p45 = 1.0 / 24.0 + r * (1.0 / 120.0);
-    const V p67 = 1.0 / 720.0 + r * (1.0 / 5040.0);
-    const V p89 = 1.0 / 40320.0 + r * (1.0 / 362880.0);
-    const V p1011 = 1.0 / 3628800.0 + r * (1.0 / 39916800.0);
-    const V p1213 = 1.0 / 479001600.0 + r * (1.0 / 6227020800.0);
-    const V p03 = p01 + r2 * p23;
-    const V p47 = p45 + r2 * p67;
-    const V p811 = p89 + r2 * p1011;
-    const V p07 = p03 + r4 * p47;
-    const V p813 = p811 + r4 * p1213;
-    const V y = p07 + r8 * p813;
+    const V p01 = mulAdd (r, 1.0, 1.0);
+    const V p23 = mulAdd (r, 1.0 / 6.0, 1.0 / 2.0);
+    const V p45 = mulAdd (r, 1.0 / 120.0, 1.0 / 24.0);
+    const V p67 = mulAdd (r, 1.0 / 5040.0, 1.0 / 720.0);
+    const V p89 = mulAdd (r, 1.0 / 362880.0, 1.0 / 40320.0);
+    const V p1011 = mulAdd (r, 1.0 / 39916800.0, 1.0 / 3628800.0);
+    const V p1213 = mulAdd (r, 1.0 / 6227020800.0, 1.0 / 479001600.0);
+    const V p03 = mulAdd (r2, p23, p01);
+    const V p47 = mulAdd (r2, p67, p45);
+    const V p811 = mulAdd (r2, p1011, p89);
+    const V p07 = mulAdd (r4, p47, p03);
+    const V p813 = mulAdd (r4, p1213, p811);
+    const V y = mulAdd (r8, p813, p07);
 
     const V scale = (V) ((k + 1023) << 52);
     return select<V> (x < -708.0, V {}, y * scale);
@@ -168,8 +195,8 @@ inline V log (V x) noexcept
     const V s = f / (2.0 + f);
     const V z = s * s;
     const V w = z * z;
-    const V t1 = w * (3.999999999940941908e-01 + w * (2.222219843214978396e-01 + w * 1.531383769920937332e-01));
-    const V t2 = z * (6.666666666666735130e-01 + w * (2.857142874366239149e-01 + w * (1.818357216161805012e-01 + w * 1.479819860511658591e-01)));
+    const V t1 = w * mulAdd (w, mulAdd (w, 1.531383769920937332e-01, 2.222219843214978396e-01), 3.999999999940941908e-01);
+    const V t2 = z * mulAdd (w, mulAdd (w, mulAdd (w, 1.479819860511658591e-01, 1.818357216161805012e-01), 2.857142874366239149e-01), 6.666666666666735130e-01);
     const V r = t2 + t1;
     const V hfsq = 0.5 * f * f;
     const V result = dk * 6.93147180369123816490e-01 - ((hfsq - (s * (hfsq + r) + dk * 1.90821492927058770002e-10)) - f);
@@ -197,16 +224,16 @@ inline V raisedCosine (V a) noexcept
     const V z4 = z2 * z2;
     const V z8 = z4 * z4;
     // sin u = u (1 + z c1 + z^2 c2 + ... + z^10 c10), c_n = (-1)^n / (2n + 1)!
-    const V q01 = 1.0 + z * (-1.0 / 6.0);
-    const V q23 = 1.0 / 120.0 + z * (-1.0 / 5040.0);
-    const V q45 = 1.0 / 362880.0 + z * (-1.0 / 39916800.0);
-    const V q67 = 1.0 / 6227020800.0 + z * (-1.0 / 1307674368000.0);
-    const V q89 = 1.0 / 355687428096000.0 + z * (-1.0 / 121645100408832000.0);
-    const V q03 = q01 + z2 * q23;
-    const V q47 = q45 + z2 * q67;
-    const V q07 = q03 + z4 * q47;
-    const V q810 = q89 + z2 * (1.0 / 51090942171709440000.0);
-    const V sine = u * (q07 + z8 * q810);
+    const V q01 = mulAdd (z, -1.0 / 6.0, 1.0);
+    const V q23 = mulAdd (z, -1.0 / 5040.0, 1.0 / 120.0);
+    const V q45 = mulAdd (z, -1.0 / 39916800.0, 1.0 / 362880.0);
+    const V q67 = mulAdd (z, -1.0 / 1307674368000.0, 1.0 / 6227020800.0);
+    const V q89 = mulAdd (z, -1.0 / 121645100408832000.0, 1.0 / 355687428096000.0);
+    const V q03 = mulAdd (z2, q23, q01);
+    const V q47 = mulAdd (z2, q67, q45);
+    const V q07 = mulAdd (z4, q47, q03);
+    const V q810 = mulAdd (z2, broadcast<V> (1.0 / 51090942171709440000.0), q89);
+    const V sine = u * mulAdd (z8, q810, q07);
     return sine * sine;
 }
 } // namespace

@@ -81,43 +81,60 @@ void setUp (Engine& engine, const BlockSetup& s)
     engine.setup (s.timingType, s.sampleRate, s.amount, 0.4 * s.amount + 0.01, 0.1 * s.amount + 0.51);
 }
 
-/** Runs both engines side by side and returns the largest difference of any output or gain. */
+/** Runs both engines side by side, the fast one block-wise as the audio path does, and returns
+    the largest difference of any output or gain readout. Stereo starts at stereoFromFrame. */
 double largestDifference (const Case& c, FastCompressorEngine fast, int stereoFromFrame = 0)
 {
     CompressorEngine plain;
     Material material;
     double worst = 0.0;
-    const auto frames = static_cast<int> (c.seconds * c.setups.front().sampleRate);
+    const auto frames = static_cast<int> (c.seconds * 48000.0);
+    std::vector<double> block[2], fastOut[2], gains;
 
-    for (int i = 0; i < frames; ++i)
+    const auto compare = [&worst] (double a, double b)
     {
-        const auto& s = c.setups[static_cast<size_t> (i / c.blockSize) % c.setups.size()];
+        const double d = std::abs (a - b);
+        if (! (d <= worst))
+            worst = std::isnan (d) ? std::numeric_limits<double>::infinity() : d;
+    };
 
-        if (i % c.blockSize == 0)
+    for (int start = 0, index = 0; start < frames; start += c.blockSize, ++index)
+    {
+        const auto& s = c.setups[static_cast<size_t> (index) % c.setups.size()];
+        setUp (plain, s);
+        setUp (fast, s);
+
+        const int length = std::min (c.blockSize, frames - start);
+        const int numChannels = c.stereo && start >= stereoFromFrame ? 2 : 1;
+
+        for (int ch = 0; ch < 2; ++ch)
         {
-            setUp (plain, s);
-            setUp (fast, s);
+            block[ch].resize (static_cast<size_t> (length));
+            fastOut[ch].resize (static_cast<size_t> (length));
+
+            for (int i = 0; i < length; ++i)
+                block[ch][static_cast<size_t> (i)] = material.sample (start + i, 48000.0, ch);
         }
 
-        const double left = material.sample (i, 48000.0, 0);
-        const double right = material.sample (i, 48000.0, 1);
-        double differences[3] {};
+        gains.resize (static_cast<size_t> (length));
+        const double* in[2] = { block[0].data(), block[1].data() };
+        double* out[2] = { fastOut[0].data(), fastOut[1].data() };
+        fast.processBlock (numChannels, in, out, gains.data(), length);
 
-        if (c.stereo && i >= stereoFromFrame)
+        for (size_t i = 0; i < static_cast<size_t> (length); ++i)
         {
-            differences[0] = plain.processStereo (left, right) - fast.processStereo (left, right);
-            differences[1] = plain.getRightOutput() - fast.getRightOutput();
-        }
-        else
-        {
-            differences[0] = plain.processMono (left) - fast.processMono (left);
-        }
+            if (numChannels == 2)
+            {
+                compare (plain.processStereo (block[0][i], block[1][i]), fastOut[0][i]);
+                compare (plain.getRightOutput(), fastOut[1][i]);
+            }
+            else
+            {
+                compare (plain.processMono (block[0][i]), fastOut[0][i]);
+            }
 
-        differences[2] = plain.gain - fast.getGain();
-
-        for (double d : differences)
-            if (! (std::abs (d) <= worst))
-                worst = std::isnan (d) ? std::numeric_limits<double>::infinity() : std::abs (d);
+            compare (plain.gain, gains[i]);
+        }
     }
 
     return worst;
@@ -183,28 +200,53 @@ TEST (FastCompressorEngine, MonoFramesLeaveTheRightChannelAsThePlainEngineDoes)
         EXPECT_LE (largestDifference (c, FastCompressorEngine { set }, 48000), 1e-7) << nameOf (set);
 }
 
-TEST (FastCompressorEngine, EveryInstructionSetRendersTheSameBits)
+TEST (FastCompressorEngine, BlocksRenderTheSameBitsAsSingleFrames)
 {
-    const auto sets = availableInstructionSets();
-    if (sets.size() < 2)
-        GTEST_SKIP() << "this processor has only the portable kernels";
-
-    FastCompressorEngine portable { InstructionSet::portable }, wide { InstructionSet::avx2 };
-    Material material;
-
-    for (int i = 0; i < 96000; ++i)
+    // block lengths around the kernels' 32-frame chunks, in place as the audio path calls it
+    for (auto set : availableInstructionSets())
     {
-        if (i % 512 == 0)
+        for (int numChannels : { 1, 2 })
         {
-            const BlockSetup s { (i / 4096) % 2 == 0 ? 1 : 5, 48000.0, (i % 4096) / 4096.0 };
-            setUp (portable, s);
-            setUp (wide, s);
-        }
+            FastCompressorEngine byFrame { set }, byBlock { set };
+            Material material;
+            int start = 0;
 
-        const double left = material.sample (i, 48000.0, 0), right = material.sample (i, 48000.0, 1);
-        ASSERT_EQ (portable.processStereo (left, right), wide.processStereo (left, right)) << i;
-        ASSERT_EQ (portable.getRightOutput(), wide.getRightOutput()) << i;
-        ASSERT_EQ (portable.processMono (right), wide.processMono (right)) << i;
+            for (int length : { 1, 31, 32, 33, 64, 65, 0, 2, 500, 3, 96 })
+            {
+                const BlockSetup s { length % 2 == 0 ? 5 : 1, 48000.0, 0.8 };
+                setUp (byFrame, s);
+                setUp (byBlock, s);
+
+                std::vector<double> left, right, gains (static_cast<size_t> (length));
+                for (int i = 0; i < length; ++i)
+                {
+                    left.push_back (material.sample (start + i, 48000.0, 0));
+                    right.push_back (material.sample (start + i, 48000.0, 1));
+                }
+
+                const auto expectedLeft = left, expectedRight = right;
+                double* channels[2] = { left.data(), right.data() };
+                byBlock.processBlock (numChannels, channels, channels, gains.data(), length);
+
+                for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+                {
+                    if (numChannels == 2)
+                    {
+                        ASSERT_EQ (byFrame.processStereo (expectedLeft[i], expectedRight[i]), left[i]) << length << " " << i;
+                        ASSERT_EQ (byFrame.getRightOutput(), right[i]) << length << " " << i;
+                    }
+                    else
+                    {
+                        ASSERT_EQ (byFrame.processMono (expectedLeft[i]), left[i]) << length << " " << i;
+                        ASSERT_EQ (right[i], expectedRight[i]) << "mono leaves the second channel alone";
+                    }
+
+                    ASSERT_EQ (byFrame.getGain(), gains[i]);
+                }
+
+                start += length;
+            }
+        }
     }
 }
 

@@ -1,0 +1,284 @@
+#pragma once
+
+// The stage network of the fast engine's kernels, in pieces that a frame runs in order and a
+// block runs skewed (see FastEngineFrame.h). Internal linkage for the reason VectorMath.h gives.
+
+#include "dsp/FastEngineState.h"
+#include "dsp/VectorMath.h"
+
+#include <cmath>
+#include <type_traits>
+
+namespace
+{
+/** Network lanes: both channels of two stages in stereo, the left channel of two in mono. */
+template <int numChannels>
+using NetworkLanes = std::conditional_t<numChannels == 2, Double4, Double2>;
+
+template <int numChannels>
+inline NetworkLanes<numChannels> loadNetwork (const double* p) noexcept
+{
+    if constexpr (numChannels == 2)
+        return load<Double4> (p);
+    else
+        return Double2 { p[0], p[2] };
+}
+
+template <int numChannels>
+inline void storeNetwork (double* p, NetworkLanes<numChannels> v) noexcept
+{
+    if constexpr (numChannels == 2)
+    {
+        store (p, v);
+    }
+    else
+    {
+        p[0] = v[0];
+        p[2] = v[1];
+    }
+}
+
+/** The left channel's lanes [X, Y] of a lane set [X left, X right, Y left, Y right], or in mono
+    the lanes themselves. */
+template <typename V>
+inline Double2 leftLanes (V lanes) noexcept
+{
+    if constexpr (lanesOf<V> == 4)
+        return __builtin_shufflevector (lanes, lanes, 0, 2);
+    else
+        return lanes;
+}
+
+/** What the left detectors hear of a lane set: the mean of both channels in linked stereo. */
+template <int numChannels>
+inline Double2 heardByDetectors (NetworkLanes<numChannels> perChannel) noexcept
+{
+    if constexpr (numChannels == 2)
+        return (leftLanes (perChannel) + __builtin_shufflevector (perChannel, perChannel, 1, 3)) * 0.5;
+    else
+        return perChannel;
+}
+
+/** Stage A and C feedback, through its high-pass. */
+template <int numChannels>
+inline Double2 heardByStartDetectors (FastEngineState& s) noexcept
+{
+    using Lanes = NetworkLanes<numChannels>;
+    const Lanes feedback = loadNetwork<numChannels> (s.startFeedback);
+    const Lanes state = loadNetwork<numChannels> (s.feedbackHighPassState);
+    const Lanes low = state + (feedback - state) * loadNetwork<numChannels> (s.feedbackHighPassCoef);
+    storeNetwork<numChannels> (s.feedbackHighPassState, low);
+    return heardByDetectors<numChannels> (feedback - low);
+}
+
+template <int numChannels>
+inline Double2 heardByEndDetectors (const FastEngineState& s) noexcept
+{
+    return heardByDetectors<numChannels> (loadNetwork<numChannels> (s.endFeedback));
+}
+
+/** Left-stage detectors at lanes offset... of the per-stage arrays; returns mu. */
+template <typename V, int offset>
+inline V detect (FastEngineState& s, V heard) noexcept
+{
+    const V x = abs (heard);
+    const V x1 = load<V> (s.detX1 + offset), x2 = load<V> (s.detX2 + offset);
+    const V y1 = load<V> (s.detY1 + offset), y2 = load<V> (s.detY2 + offset);
+    const V t = load<V> (s.detB0 + offset) * x + load<V> (s.detB1 + offset) * x1 + load<V> (s.detB2 + offset) * x2
+                - load<V> (s.detA1 + offset) * y1 - load<V> (s.detA2 + offset) * y2;
+    store (s.detX2 + offset, x1);
+    store (s.detX1 + offset, x);
+    store (s.detY2 + offset, y1);
+    store (s.detY1 + offset, t);
+
+    const V envelope = load<V> (s.envelope + offset);
+    const V k = load<V> (s.attackWeight + offset);
+    const V next = select<V> (t > envelope, t * (1.0 - k) + envelope * k, t + (envelope - t) * load<V> (s.releaseCoef + offset));
+    store (s.envelope + offset, next);
+
+    V mu = next * s.muScale + 0.67;
+    mu = select<V> (mu < 0.67, broadcast<V> (0.67), mu);
+    return select<V> (mu > 2000.0, broadcast<V> (2000.0), mu);
+}
+
+/** The gain cells of one lane set; last is each cell's previous output. */
+template <typename V>
+inline V amplify (const FastEngineState& s, V plate, V mu, V last) noexcept
+{
+    const V grid = stdClamp (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
+    const V arg = s.kp * (grid / sqrt (plate * plate + s.kvb) + 1.0 / mu);
+    return softplus (arg) * (plate / s.kp);
+}
+
+/** The programme-dependent attack and release of left stages at lanes offset... from this
+    frame's reduction. */
+template <typename V, int offset>
+inline void updateTimes (FastEngineState& s, V plate, V out) noexcept
+{
+    // 0.001 rounded to single precision, as in the plain stage
+    constexpr double msToSeconds = 0.0010000000474974513;
+    using M = MaskOf<V>;
+
+    const V gain = select<V> (abs (plate) > 1e-9, abs (out) / abs (plate), broadcast<V> (2.325581395));
+    const V r = abs (stdMin (gain * s.reductionWeight, broadcast<V> (64.0)));
+    // a reduction beyond 32 dB is all one to g, so no zero reaches the logarithm
+    const V reductionDb = -8.685889638065037 * log (select<V> (r < 1e-300, broadcast<V> (1e-300), r));
+    const V g = stdClamp (select<V> (reductionDb < 0.0, V {}, stdMin (reductionDb, broadcast<V> (32.0)) * 0.03125), 0.0, 1.0);
+    store (s.lastReductionShare + offset, g);
+
+    if (s.anyProgressiveRelease)
+    {
+        const V noReduction = load<V> (s.releaseAtNoReduction + offset);
+        const V ms = noReduction + g * (load<V> (s.releaseAtFullReduction + offset) - noReduction);
+        const V coef = exp (-1.0 / (ms * msToSeconds * s.stageSampleRate));
+        const M progressive = (M) load<V> (s.progressiveReleaseMask + offset);
+        store (s.releaseCoef + offset, select<V> (progressive, coef, load<V> (s.releaseCoef + offset)));
+    }
+
+    if (s.anyProgressiveAttack)
+    {
+        const V noReduction = load<V> (s.attackAtNoReduction + offset);
+        const V ms = noReduction + g * (load<V> (s.attackAtFullReduction + offset) - noReduction);
+        const V coef = exp (-1.0 / (ms * msToSeconds * s.stageSampleRate));
+        const M progressive = (M) load<V> (s.progressiveAttackMask + offset);
+        store (s.attackCoef + offset, select<V> (progressive, coef, load<V> (s.attackCoef + offset)));
+        store (s.attackWeight + offset, select<V> (progressive, raisedCosine (coef), load<V> (s.attackWeight + offset)));
+    }
+}
+
+inline bool updatesTimes (const FastEngineState& s) noexcept
+{
+    return s.anyProgressiveAttack || s.anyProgressiveRelease;
+}
+
+/** A chain start's work on a frame's plates and outputs, per channel lane. */
+template <int numChannels>
+struct ChainLanes
+{
+    NetworkLanes<numChannels> plate, out;
+};
+
+/** Stages A and C of both channels with the given mu; stores their outputs as feedback, with
+    the drift on what stage A's detector hears. */
+template <int numChannels>
+inline ChainLanes<numChannels> amplifyStarts (FastEngineState& s, Double2 x, Double2 mu) noexcept
+{
+    using Lanes = NetworkLanes<numChannels>;
+    Lanes input, spreadMu, feedbackScale;
+    const double driftScale = s.drift.advance() * s.driftDepth + 1.0;
+
+    if constexpr (numChannels == 2)
+    {
+        input = __builtin_shufflevector (x, x, 0, 1, 0, 1);
+        spreadMu = __builtin_shufflevector (mu, mu, 0, 0, 1, 1);
+        feedbackScale = Double4 { driftScale, driftScale, 1.0, 1.0 };
+    }
+    else
+    {
+        input = __builtin_shufflevector (x, x, 0, 0);
+        spreadMu = mu;
+        feedbackScale = Double2 { driftScale, 1.0 };
+    }
+
+    const Lanes plate = loadNetwork<numChannels> (s.startInputGain) * input;
+    const Lanes out = amplify (s, plate, spreadMu, loadNetwork<numChannels> (s.startLastOutput));
+    storeNetwork<numChannels> (s.startLastOutput, out);
+    storeNetwork<numChannels> (s.startFeedback, out * feedbackScale);
+    s.advancedSinceSetup = true;
+    return { plate, out };
+}
+
+/** Stages B and D of both channels, fed by the chain starts' outputs. */
+template <int numChannels>
+inline ChainLanes<numChannels> amplifyEnds (FastEngineState& s, NetworkLanes<numChannels> startOut, Double2 mu) noexcept
+{
+    using Lanes = NetworkLanes<numChannels>;
+    Lanes spreadMu;
+
+    if constexpr (numChannels == 2)
+        spreadMu = __builtin_shufflevector (mu, mu, 0, 0, 1, 1);
+    else
+        spreadMu = mu;
+
+    const Lanes plate = startOut * loadNetwork<numChannels> (s.endCompensation) * loadNetwork<numChannels> (s.endInputGain);
+    const Lanes out = amplify (s, plate, spreadMu, loadNetwork<numChannels> (s.endLastOutput));
+    storeNetwork<numChannels> (s.endLastOutput, out);
+    storeNetwork<numChannels> (s.endFeedback, out);
+    return { plate, out };
+}
+
+/** The network output per channel and the gain readout of a frame from its chain ends. */
+template <int numChannels>
+inline void finishNetwork (FastEngineState& s, Double2 x, NetworkLanes<numChannels> endOut) noexcept
+{
+    double inputSum = 0.0, outputSum = 0.0;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const double b = endOut[numChannels == 2 ? ch : 0];
+        const double d = endOut[numChannels == 2 ? 2 + ch : 1];
+        s.networkOutput[ch] = d * s.compensationD * 0.3 + b * s.compensationB * 0.7;
+        inputSum += std::fabs (x[ch]);
+        outputSum += std::fabs (s.networkOutput[ch]);
+    }
+
+    if constexpr (numChannels == 1)
+        s.gain = inputSum > 1e-9 ? outputSum / inputSum : 1.0;
+    else
+        s.gain = inputSum > 1e-9 ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
+}
+
+constexpr int startLanes = 0, endLanes = 2;
+
+/** The chain starts of one frame: detectors, gain cells and time updates of stages A and C. */
+template <int numChannels>
+inline ChainLanes<numChannels> runStarts (FastEngineState& s, Double2 x) noexcept
+{
+    const Double2 mu = detect<Double2, startLanes> (s, heardByStartDetectors<numChannels> (s));
+    const auto starts = amplifyStarts<numChannels> (s, x, mu);
+
+    if (updatesTimes (s))
+        updateTimes<Double2, startLanes> (s, leftLanes (starts.plate), leftLanes (starts.out));
+
+    return starts;
+}
+
+/** The chain ends of one frame, after its starts. */
+template <int numChannels>
+inline void runEnds (FastEngineState& s, Double2 x, NetworkLanes<numChannels> startOut) noexcept
+{
+    const Double2 mu = detect<Double2, endLanes> (s, heardByEndDetectors<numChannels> (s));
+    const auto ends = amplifyEnds<numChannels> (s, startOut, mu);
+
+    if (updatesTimes (s))
+        updateTimes<Double2, endLanes> (s, leftLanes (ends.plate), leftLanes (ends.out));
+
+    finishNetwork<numChannels> (s, x, ends.out);
+}
+
+/** The chain starts of frame n together with the chain ends of frame n - 1, whose starts ran in
+    the previous step: the two are independent, so their detectors and time updates share
+    vectors and their gain cells overlap. Returns frame n's starts. */
+template <int numChannels>
+inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Double2 x, Double2 previousX,
+                                                          NetworkLanes<numChannels> previousStartOut) noexcept
+{
+    const Double2 heardByStarts = heardByStartDetectors<numChannels> (s);
+    const Double2 heardByEnds = heardByEndDetectors<numChannels> (s);
+    const Double4 mu = detect<Double4, startLanes> (s, __builtin_shufflevector (heardByStarts, heardByEnds, 0, 1, 2, 3));
+
+    const auto starts = amplifyStarts<numChannels> (s, x, __builtin_shufflevector (mu, mu, 0, 1));
+    const auto ends = amplifyEnds<numChannels> (s, previousStartOut, __builtin_shufflevector (mu, mu, 2, 3));
+
+    if (updatesTimes (s))
+    {
+        const Double2 startPlate = leftLanes (starts.plate), endPlate = leftLanes (ends.plate);
+        const Double2 startOut = leftLanes (starts.out), endOut = leftLanes (ends.out);
+        updateTimes<Double4, startLanes> (s, __builtin_shufflevector (startPlate, endPlate, 0, 1, 2, 3),
+                                          __builtin_shufflevector (startOut, endOut, 0, 1, 2, 3));
+    }
+
+    finishNetwork<numChannels> (s, previousX, ends.out);
+    return starts;
+}
+} // namespace
