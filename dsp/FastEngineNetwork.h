@@ -101,25 +101,34 @@ inline V detect (FastEngineState& s, V heard) noexcept
     return select<V> (mu > 2000.0, broadcast<V> (2000.0), mu);
 }
 
-/** The gain cells of one lane set; last is each cell's previous output. */
+/** The gain cells of one lane set (last is each cell's previous output): the output, and its
+    ratio to the plate signal times kp, which the time update needs. */
 template <typename V>
-inline V amplify (const FastEngineState& s, V plate, V mu, V last) noexcept
+struct CellOutput
+{
+    V out, shape;
+};
+
+template <typename V>
+inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) noexcept
 {
     const V grid = stdClamp (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
     const V arg = s.kp * (grid / sqrt (plate * plate + s.kvb) + 1.0 / mu);
-    return softplus (arg) * (plate / s.kp);
+    const V shape = softplus (arg);
+    return { shape * (plate / s.kp), shape };
 }
 
 /** The programme-dependent attack and release of left stages at lanes offset... from this
-    frame's reduction. */
+    frame's reduction. shape is the cells' output over their plate signal times kp: the plain
+    stage's gain |out| / |plate| without the division on the way to the next frame. */
 template <typename V, int offset>
-inline void updateTimes (FastEngineState& s, V plate, V out) noexcept
+inline void updateTimes (FastEngineState& s, V plate, V shape) noexcept
 {
     // 0.001 rounded to single precision, as in the plain stage
     constexpr double msToSeconds = 0.0010000000474974513;
     using M = MaskOf<V>;
 
-    const V gain = select<V> (abs (plate) > 1e-9, abs (out) / abs (plate), broadcast<V> (2.325581395));
+    const V gain = select<V> (abs (plate) > 1e-9, shape * (1.0 / s.kp), broadcast<V> (2.325581395));
     const V r = abs (stdMin (gain * s.reductionWeight, broadcast<V> (64.0)));
     // a reduction beyond 32 dB is all one to g, so no zero reaches the logarithm
     const V reductionDb = -8.685889638065037 * log (select<V> (r < 1e-300, broadcast<V> (1e-300), r));
@@ -155,7 +164,7 @@ inline bool updatesTimes (const FastEngineState& s) noexcept
 template <int numChannels>
 struct ChainLanes
 {
-    NetworkLanes<numChannels> plate, out;
+    NetworkLanes<numChannels> plate, out, shape;
 };
 
 /** Stages A and C of both channels with the given mu; stores their outputs as feedback, with
@@ -181,11 +190,11 @@ inline ChainLanes<numChannels> amplifyStarts (FastEngineState& s, Double2 x, Dou
     }
 
     const Lanes plate = loadNetwork<numChannels> (s.startInputGain) * input;
-    const Lanes out = amplify (s, plate, spreadMu, loadNetwork<numChannels> (s.startLastOutput));
-    storeNetwork<numChannels> (s.startLastOutput, out);
-    storeNetwork<numChannels> (s.startFeedback, out * feedbackScale);
+    const auto cells = amplify (s, plate, spreadMu, loadNetwork<numChannels> (s.startLastOutput));
+    storeNetwork<numChannels> (s.startLastOutput, cells.out);
+    storeNetwork<numChannels> (s.startFeedback, cells.out * feedbackScale);
     s.advancedSinceSetup = true;
-    return { plate, out };
+    return { plate, cells.out, cells.shape };
 }
 
 /** Stages B and D of both channels, fed by the chain starts' outputs. */
@@ -201,10 +210,10 @@ inline ChainLanes<numChannels> amplifyEnds (FastEngineState& s, NetworkLanes<num
         spreadMu = mu;
 
     const Lanes plate = startOut * loadNetwork<numChannels> (s.endCompensation) * loadNetwork<numChannels> (s.endInputGain);
-    const Lanes out = amplify (s, plate, spreadMu, loadNetwork<numChannels> (s.endLastOutput));
-    storeNetwork<numChannels> (s.endLastOutput, out);
-    storeNetwork<numChannels> (s.endFeedback, out);
-    return { plate, out };
+    const auto cells = amplify (s, plate, spreadMu, loadNetwork<numChannels> (s.endLastOutput));
+    storeNetwork<numChannels> (s.endLastOutput, cells.out);
+    storeNetwork<numChannels> (s.endFeedback, cells.out);
+    return { plate, cells.out, cells.shape };
 }
 
 /** The network output per channel and the gain readout of a frame from its chain ends. */
@@ -238,7 +247,7 @@ inline ChainLanes<numChannels> runStarts (FastEngineState& s, Double2 x) noexcep
     const auto starts = amplifyStarts<numChannels> (s, x, mu);
 
     if (updatesTimes (s))
-        updateTimes<Double2, startLanes> (s, leftLanes (starts.plate), leftLanes (starts.out));
+        updateTimes<Double2, startLanes> (s, leftLanes (starts.plate), leftLanes (starts.shape));
 
     return starts;
 }
@@ -251,7 +260,7 @@ inline void runEnds (FastEngineState& s, Double2 x, NetworkLanes<numChannels> st
     const auto ends = amplifyEnds<numChannels> (s, startOut, mu);
 
     if (updatesTimes (s))
-        updateTimes<Double2, endLanes> (s, leftLanes (ends.plate), leftLanes (ends.out));
+        updateTimes<Double2, endLanes> (s, leftLanes (ends.plate), leftLanes (ends.shape));
 
     finishNetwork<numChannels> (s, x, ends.out);
 }
@@ -273,9 +282,9 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
     if (updatesTimes (s))
     {
         const Double2 startPlate = leftLanes (starts.plate), endPlate = leftLanes (ends.plate);
-        const Double2 startOut = leftLanes (starts.out), endOut = leftLanes (ends.out);
+        const Double2 startShape = leftLanes (starts.shape), endShape = leftLanes (ends.shape);
         updateTimes<Double4, startLanes> (s, __builtin_shufflevector (startPlate, endPlate, 0, 1, 2, 3),
-                                          __builtin_shufflevector (startOut, endOut, 0, 1, 2, 3));
+                                          __builtin_shufflevector (startShape, endShape, 0, 1, 2, 3));
     }
 
     finishNetwork<numChannels> (s, previousX, ends.out);

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include <cmath>
+
 #if defined(__SSE2__)
     #include <immintrin.h>
 #elif defined(__aarch64__)
     #include <arm_neon.h>
-#else
-    #include <cmath>
 #endif
 
 // Four-lane values are passed by value between these functions; all of them are inlined into a
@@ -176,31 +176,67 @@ inline V exp (V x) noexcept
     return select<V> (x < -708.0, V {}, y * scale);
 }
 
-/** Natural logarithm of a positive normal x to within an ulp or so (fdlibm's reduction to
-    [sqrt(1/2), sqrt(2)) and its polynomial); NaN passes through. Zero, negative, denormal and
-    infinite inputs are the caller's to avoid. */
+/** 1 / c and ln c for c = 1 + i / 128, the points the logarithm reduces its argument to. */
+struct LogarithmTable
+{
+    static constexpr int size = 128;
+    double inverse[size];
+    double logarithm[size];
+};
+
+inline LogarithmTable makeLogarithmTable() noexcept
+{
+    LogarithmTable table {};
+
+    for (int i = 0; i < LogarithmTable::size; ++i)
+    {
+        const double c = 1.0 + i / static_cast<double> (LogarithmTable::size);
+        table.inverse[i] = 1.0 / c;
+        table.logarithm[i] = std::log (c);
+    }
+
+    return table;
+}
+
+// Filled before main (or when the plug-in is loaded), long before any audio is processed.
+const LogarithmTable logarithmTable = makeLogarithmTable();
+
+/** Natural logarithm of a positive normal x, to within about an ulp of its magnitude or of
+    ln 2 where it is smaller: x = 2^e m, and with c = m cut to 7 bits after the point,
+    ln x = e ln 2 + ln c + ln (1 + r) where r = (m - c) / c lies in [0, 1/128). m - c is
+    exact; ln c and 1 / c come from a table, and ln (1 + r) from its series to r^8 (remainder
+    below 1e-20), so no division lies on the way. NaN passes through. Zero, negative, denormal
+    and infinite inputs are the caller's to avoid. */
 template <typename V>
 inline V log (V x) noexcept
 {
     using M = MaskOf<V>;
     const M bits = (M) x;
-    M e = (bits >> 52) - 1023;
-    V m = (V) ((bits & 0x000fffffffffffffll) | 0x3ff0000000000000ll);
-    const M above = m > 1.4142135623730951;
-    m = select<V> (above, m * 0.5, m);
-    e = e - above;
+    const M index = (bits >> 45) & (LogarithmTable::size - 1);
+    const V m = (V) ((bits & 0x000fffffffffffffll) | 0x3ff0000000000000ll);
+    const V c = (V) ((bits & 0x000fe00000000000ll) | 0x3ff0000000000000ll);
+    const V e = (V) (((bits >> 52) - 1023) + (M) broadcast<V> (roundingShifter)) - roundingShifter;
 
-    const V dk = (V) (e + (M) broadcast<V> (roundingShifter)) - roundingShifter;
-    const V f = m - 1.0;
-    const V s = f / (2.0 + f);
-    const V z = s * s;
-    const V w = z * z;
-    const V t1 = w * mulAdd (w, mulAdd (w, 1.531383769920937332e-01, 2.222219843214978396e-01), 3.999999999940941908e-01);
-    const V t2 = z * mulAdd (w, mulAdd (w, mulAdd (w, 1.479819860511658591e-01, 1.818357216161805012e-01), 2.857142874366239149e-01), 6.666666666666735130e-01);
-    const V r = t2 + t1;
-    const V hfsq = 0.5 * f * f;
-    const V result = dk * 6.93147180369123816490e-01 - ((hfsq - (s * (hfsq + r) + dk * 1.90821492927058770002e-10)) - f);
-    return select<V> (x == x, result, x);
+    V inverse, logarithm;
+    for (int lane = 0; lane < lanesOf<V>; ++lane)
+    {
+        inverse[lane] = logarithmTable.inverse[index[lane]];
+        logarithm[lane] = logarithmTable.logarithm[index[lane]];
+    }
+
+    const V r = (m - c) * inverse;
+    const V r2 = r * r;
+    const V r4 = r2 * r2;
+    // ln (1 + r) / r = 1 - r/2 + r^2/3 - ... - r^7/8
+    const V q01 = mulAdd (r, -1.0 / 2.0, 1.0);
+    const V q23 = mulAdd (r, -1.0 / 4.0, 1.0 / 3.0);
+    const V q45 = mulAdd (r, -1.0 / 6.0, 1.0 / 5.0);
+    const V q67 = mulAdd (r, -1.0 / 8.0, 1.0 / 7.0);
+    const V series = mulAdd (r4, mulAdd (r2, q67, q45), mulAdd (r2, q23, q01));
+
+    const V high = mulAdd (e, broadcast<V> (6.93147180369123816490e-01), logarithm);
+    const V low = mulAdd (r, series, e * 1.90821492927058770002e-10);
+    return select<V> (x == x, high + low, x);
 }
 
 /** ln (e^x + 1) for any x: the plain engine's softplus. Beyond 40 the sum rounds to e^x and the
