@@ -127,9 +127,18 @@ public:
     {
         ConsoleReporter::ReportRuns (runs);
 
+        // with --benchmark_repetitions the fastest repetition counts: on a shared machine the
+        // others are the ones something else slowed down
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds[run.benchmark_name()] = run.counters.at ("time_per_frame").value * 1e9;
+        {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+
+            const double ns = run.counters.at ("time_per_frame").value * 1e9;
+            const auto [it, isNew] = nanoseconds.emplace (run.run_name.function_name, ns);
+            if (! isNew && ns < it->second)
+                it->second = ns;
+        }
     }
 
     void Finalize() override

@@ -96,9 +96,8 @@ inline V detect (FastEngineState& s, V heard) noexcept
     const V next = select<V> (t > envelope, t * (1.0 - k) + envelope * k, t + (envelope - t) * load<V> (s.releaseCoef + offset));
     store (s.envelope + offset, next);
 
-    V mu = next * s.muScale + 0.67;
-    mu = select<V> (mu < 0.67, broadcast<V> (0.67), mu);
-    return select<V> (mu > 2000.0, broadcast<V> (2000.0), mu);
+    const V mu = next * s.muScale + 0.67;
+    return lesserOf (broadcast<V> (2000.0), greaterOf (broadcast<V> (0.67), mu));
 }
 
 /** The gain cells of one lane set (last is each cell's previous output): the output, and its

@@ -87,6 +87,44 @@ inline V select (MaskOf<V> m, V a, V b) noexcept
     return m ? a : b;
 }
 
+/** a > b ? a : b and a < b ? a : b, lane by lane: with a NaN in b, b. Single instructions on
+    x86 (maxpd and minpd are defined exactly so), where a chain of selects would take three. */
+template <typename V>
+inline V greaterOf (V a, V b) noexcept
+{
+#if defined(__AVX__)
+    if constexpr (lanesOf<V> == 4)
+        return (V) _mm256_max_pd ((__m256d) a, (__m256d) b);
+    else
+        return (V) _mm_max_pd ((__m128d) a, (__m128d) b);
+#elif defined(__SSE2__)
+    if constexpr (lanesOf<V> == 2)
+        return (V) _mm_max_pd ((__m128d) a, (__m128d) b);
+    else
+        return a > b ? a : b;
+#else
+    return a > b ? a : b;
+#endif
+}
+
+template <typename V>
+inline V lesserOf (V a, V b) noexcept
+{
+#if defined(__AVX__)
+    if constexpr (lanesOf<V> == 4)
+        return (V) _mm256_min_pd ((__m256d) a, (__m256d) b);
+    else
+        return (V) _mm_min_pd ((__m128d) a, (__m128d) b);
+#elif defined(__SSE2__)
+    if constexpr (lanesOf<V> == 2)
+        return (V) _mm_min_pd ((__m128d) a, (__m128d) b);
+    else
+        return a < b ? a : b;
+#else
+    return a < b ? a : b;
+#endif
+}
+
 /** std::min and std::max as the plain engine uses them, NaN handling included. */
 template <typename V>
 inline V stdMin (V a, V b) noexcept
@@ -100,11 +138,11 @@ inline V stdMax (V a, V b) noexcept
     return a < b ? b : a;
 }
 
-/** std::clamp (v, lo, hi). */
+/** std::clamp (v, lo, hi) for lo < hi. */
 template <typename V>
 inline V stdClamp (V v, double lo, double hi) noexcept
 {
-    return v < lo ? broadcast<V> (lo) : (hi < v ? broadcast<V> (hi) : v);
+    return lesserOf (broadcast<V> (hi), greaterOf (broadcast<V> (lo), v));
 }
 
 template <typename V>
@@ -147,13 +185,12 @@ template <typename V>
 inline V exp (V x) noexcept
 {
     using M = MaskOf<V>;
-    V c = select<V> (x > 709.0, broadcast<V> (709.0), x);
-    c = select<V> (c < -708.0, broadcast<V> (-708.0), c);
+    const V c = greaterOf (broadcast<V> (-708.0), lesserOf (broadcast<V> (709.0), x));
 
-    const V shifted = c * 1.44269504088896338700 + roundingShifter;
+    const V shifted = mulAdd (c, 1.44269504088896338700, roundingShifter);
     const V kd = shifted - roundingShifter;
     const M k = (M) shifted - (M) broadcast<V> (roundingShifter);
-    const V r = (c - kd * 6.93147180369123816490e-01) - kd * 1.90821492927058770002e-10;
+    const V r = mulAdd (kd, broadcast<V> (-1.90821492927058770002e-10), mulAdd (kd, broadcast<V> (-6.93147180369123816490e-01), c));
 
     const V r2 = r * r;
     const V r4 = r2 * r2;
