@@ -7,6 +7,7 @@
 #include "dsp/OutputSaturator.h"
 #include "dsp/TransformerCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -240,7 +241,10 @@ void FastCompressorEngine::loadStageDesigns() noexcept
     const auto& stage = stageDesigns[0];
     state.stageSampleRate = stage.sampleRate;
     state.muScale = stage.muScale;
-    state.reductionWeight = stage.reductionWeight;
+    state.logReductionScale = std::log (stage.reductionWeight / stage.kp);
+    // the plain stage's measurement for a plate of 1e-9 or less, where it assumes a fixed gain
+    const double silentDb = -8.685889638065037 * std::log (std::abs (std::min (2.325581395 * stage.reductionWeight, 64.0)));
+    state.silentReductionShare = std::clamp (silentDb < 0.0 ? 0.0 : std::min (silentDb, 32.0) * 0.03125, 0.0, 1.0);
     state.gridFeedback = stage.gridFeedback;
     state.kp = stage.kp;
     state.gridBias = stage.gridBias;

@@ -100,12 +100,12 @@ inline V detect (FastEngineState& s, V heard) noexcept
     return lesserOf (broadcast<V> (2000.0), greaterOf (broadcast<V> (0.67), mu));
 }
 
-/** The gain cells of one lane set (last is each cell's previous output): the output, and its
-    ratio to the plate signal times kp, which the time update needs. */
+/** The gain cells of one lane set (last is each cell's previous output): their output, and the
+    argument of their softplus, from which the time update measures the reduction. */
 template <typename V>
 struct CellOutput
 {
-    V out, shape;
+    V out, arg;
 };
 
 template <typename V>
@@ -113,25 +113,30 @@ inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) n
 {
     const V grid = stdClamp (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
     const V arg = s.kp * (grid / sqrt (plate * plate + s.kvb) + 1.0 / mu);
-    const V shape = softplus (arg);
-    return { shape * (plate / s.kp), shape };
+    return { softplus (arg) * (plate / s.kp), arg };
 }
 
 /** The programme-dependent attack and release of left stages at lanes offset... from this
-    frame's reduction. shape is the cells' output over their plate signal times kp: the plain
-    stage's gain |out| / |plate| without the division on the way to the next frame. */
+    frame's reduction.
+
+    The plain stage measures the cell's gain |out| / |plate| = softplus (arg) / kp and takes its
+    logarithm. That logarithm matters only while the reduction lies between 0 and 32 dB, where
+    softplus (arg) = arg + e^-arg to double precision (arg is above 19 there), so
+    ln softplus (arg) = ln arg + e^-arg / arg: computed from arg itself, alongside the
+    cell's own softplus instead of after it. Below, the share is 1 whatever the logarithm. */
 template <typename V, int offset>
-inline void updateTimes (FastEngineState& s, V plate, V shape) noexcept
+inline void updateTimes (FastEngineState& s, V plate, V arg) noexcept
 {
     // 0.001 rounded to single precision, as in the plain stage
     constexpr double msToSeconds = 0.0010000000474974513;
     using M = MaskOf<V>;
 
-    const V gain = select<V> (abs (plate) > 1e-9, shape * (1.0 / s.kp), broadcast<V> (2.325581395));
-    const V r = abs (stdMin (gain * s.reductionWeight, broadcast<V> (64.0)));
-    // a reduction beyond 32 dB is all one to g, so no zero reaches the logarithm
-    const V reductionDb = -8.685889638065037 * log (select<V> (r < 1e-300, broadcast<V> (1e-300), r));
-    const V g = stdClamp (select<V> (reductionDb < 0.0, V {}, stdMin (reductionDb, broadcast<V> (32.0)) * 0.03125), 0.0, 1.0);
+    const V positive = greaterOf (broadcast<V> (1.0), arg);
+    const V logShape = mulAdd (exp (-arg), 1.0 / positive, log (positive));
+    const V reductionDb = -8.685889638065037 * (logShape + s.logReductionScale);
+    const V measured = stdClamp (select<V> (reductionDb < 0.0, V {}, stdMin (reductionDb, broadcast<V> (32.0)) * 0.03125), 0.0, 1.0);
+    const V g = select<V> (abs (plate) > 1e-9, select<V> (arg < 19.0, broadcast<V> (1.0), measured),
+                           broadcast<V> (s.silentReductionShare));
     store (s.lastReductionShare + offset, g);
 
     if (s.anyProgressiveRelease)
@@ -163,7 +168,7 @@ inline bool updatesTimes (const FastEngineState& s) noexcept
 template <int numChannels>
 struct ChainLanes
 {
-    NetworkLanes<numChannels> plate, out, shape;
+    NetworkLanes<numChannels> plate, out, arg;
 };
 
 /** Stages A and C of both channels with the given mu; stores their outputs as feedback, with
@@ -193,7 +198,7 @@ inline ChainLanes<numChannels> amplifyStarts (FastEngineState& s, Double2 x, Dou
     storeNetwork<numChannels> (s.startLastOutput, cells.out);
     storeNetwork<numChannels> (s.startFeedback, cells.out * feedbackScale);
     s.advancedSinceSetup = true;
-    return { plate, cells.out, cells.shape };
+    return { plate, cells.out, cells.arg };
 }
 
 /** Stages B and D of both channels, fed by the chain starts' outputs. */
@@ -212,7 +217,7 @@ inline ChainLanes<numChannels> amplifyEnds (FastEngineState& s, NetworkLanes<num
     const auto cells = amplify (s, plate, spreadMu, loadNetwork<numChannels> (s.endLastOutput));
     storeNetwork<numChannels> (s.endLastOutput, cells.out);
     storeNetwork<numChannels> (s.endFeedback, cells.out);
-    return { plate, cells.out, cells.shape };
+    return { plate, cells.out, cells.arg };
 }
 
 /** The network output per channel and the gain readout of a frame from its chain ends. */
@@ -246,7 +251,7 @@ inline ChainLanes<numChannels> runStarts (FastEngineState& s, Double2 x) noexcep
     const auto starts = amplifyStarts<numChannels> (s, x, mu);
 
     if (updatesTimes (s))
-        updateTimes<Double2, startLanes> (s, leftLanes (starts.plate), leftLanes (starts.shape));
+        updateTimes<Double2, startLanes> (s, leftLanes (starts.plate), leftLanes (starts.arg));
 
     return starts;
 }
@@ -259,7 +264,7 @@ inline void runEnds (FastEngineState& s, Double2 x, NetworkLanes<numChannels> st
     const auto ends = amplifyEnds<numChannels> (s, startOut, mu);
 
     if (updatesTimes (s))
-        updateTimes<Double2, endLanes> (s, leftLanes (ends.plate), leftLanes (ends.shape));
+        updateTimes<Double2, endLanes> (s, leftLanes (ends.plate), leftLanes (ends.arg));
 
     finishNetwork<numChannels> (s, x, ends.out);
 }
@@ -281,9 +286,9 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
     if (updatesTimes (s))
     {
         const Double2 startPlate = leftLanes (starts.plate), endPlate = leftLanes (ends.plate);
-        const Double2 startShape = leftLanes (starts.shape), endShape = leftLanes (ends.shape);
+        const Double2 startArg = leftLanes (starts.arg), endArg = leftLanes (ends.arg);
         updateTimes<Double4, startLanes> (s, __builtin_shufflevector (startPlate, endPlate, 0, 1, 2, 3),
-                                          __builtin_shufflevector (startShape, endShape, 0, 1, 2, 3));
+                                          __builtin_shufflevector (startArg, endArg, 0, 1, 2, 3));
     }
 
     finishNetwork<numChannels> (s, previousX, ends.out);

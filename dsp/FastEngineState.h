@@ -49,7 +49,9 @@ struct FastEngineState
     /** Set by every sample; tells the next set-up that the stages have moved since the last. */
     bool advancedSinceSetup = false;
     double stageSampleRate = 44100.0;
-    double muScale = 1280.0, reductionWeight = 1.0;
+    double muScale = 1280.0;
+    /** ln (reductionWeight / kp), and the reduction share g of a cell whose input is silent. */
+    double logReductionScale = 0.0, silentReductionShare = 0.0;
 
     // gain cells
     double gridFeedback = -0.05, kp = 464.0, gridBias = 0.1, kvb = 179.0;

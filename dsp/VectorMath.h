@@ -99,9 +99,15 @@ inline V greaterOf (V a, V b) noexcept
         return (V) _mm_max_pd ((__m128d) a, (__m128d) b);
 #elif defined(__SSE2__)
     if constexpr (lanesOf<V> == 2)
+    {
         return (V) _mm_max_pd ((__m128d) a, (__m128d) b);
+    }
     else
-        return a > b ? a : b;
+    {
+        const Double2 low = greaterOf (Double2 { a[0], a[1] }, Double2 { b[0], b[1] });
+        const Double2 high = greaterOf (Double2 { a[2], a[3] }, Double2 { b[2], b[3] });
+        return V { low[0], low[1], high[0], high[1] };
+    }
 #else
     return a > b ? a : b;
 #endif
@@ -117,9 +123,15 @@ inline V lesserOf (V a, V b) noexcept
         return (V) _mm_min_pd ((__m128d) a, (__m128d) b);
 #elif defined(__SSE2__)
     if constexpr (lanesOf<V> == 2)
+    {
         return (V) _mm_min_pd ((__m128d) a, (__m128d) b);
+    }
     else
-        return a < b ? a : b;
+    {
+        const Double2 low = lesserOf (Double2 { a[0], a[1] }, Double2 { b[0], b[1] });
+        const Double2 high = lesserOf (Double2 { a[2], a[3] }, Double2 { b[2], b[3] });
+        return V { low[0], low[1], high[0], high[1] };
+    }
 #else
     return a < b ? a : b;
 #endif
