@@ -144,18 +144,30 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf ("\n%-22s %12s %12s %12s %8s\n", "ns per frame", "plain", "fast", "fast AVX2", "ratio");
+        const char* paths[] = { "Plain", "FastPortable", "FastAvx2", "FastAvx512" };
+        std::printf ("\nns per frame    %10s %10s %10s %10s  plain / fastest\n", "plain", "portable", "AVX2", "AVX-512");
 
         for (const char* channels : { "stereo", "mono" })
         {
             for (const char* timing : { "fast", "slow", "auto" })
             {
                 const std::string key = std::string ("/") + channels + "/" + timing;
-                const double plain = find ("Plain" + key), portable = find ("FastPortable" + key), wide = find ("FastAvx2" + key);
-                const double best = wide > 0.0 ? wide : portable;
-                std::printf ("%-22s %12.1f %12.1f %12s %7.2fx\n", (std::string (channels) + " " + timing).c_str(), plain, portable,
-                             wide > 0.0 ? std::to_string (wide).substr (0, std::to_string (wide).find ('.') + 2).c_str() : "-",
-                             best > 0.0 ? plain / best : 0.0);
+                std::printf ("%-6s %-8s", channels, timing);
+                double fastest = 0.0;
+
+                for (const char* path : paths)
+                {
+                    const double ns = find (path + key);
+                    if (ns > 0.0)
+                        std::printf (" %10.1f", ns);
+                    else
+                        std::printf (" %10s", "-");
+
+                    if (path != paths[0] && ns > 0.0 && (fastest == 0.0 || ns < fastest))
+                        fastest = ns;
+                }
+
+                std::printf ("  %.2fx\n", fastest > 0.0 ? find ("Plain" + key) / fastest : 0.0);
             }
         }
     }
@@ -194,6 +206,11 @@ int main (int argc, char** argv)
             if (FastCompressorEngine::isAvailable (InstructionSet::avx2))
                 benchmark::RegisterBenchmark (("FastAvx2" + key).c_str(), engineFrames<FastCompressorEngine>,
                                               FastCompressorEngine { InstructionSet::avx2 }, numChannels, timing.type)
+                    ->Unit (benchmark::kMillisecond);
+
+            if (FastCompressorEngine::isAvailable (InstructionSet::avx512))
+                benchmark::RegisterBenchmark (("FastAvx512" + key).c_str(), engineFrames<FastCompressorEngine>,
+                                              FastCompressorEngine { InstructionSet::avx512 }, numChannels, timing.type)
                     ->Unit (benchmark::kMillisecond);
         }
     }

@@ -14,19 +14,35 @@
 
 namespace
 {
-bool processorHasAvx2AndFma() noexcept
+/** Whether the processor runs a kernel; asked once, as the answer cannot change and an engine
+    may be built on the audio thread. */
+bool processorRuns (FastCompressorEngine::InstructionSet set) noexcept
 {
+    using InstructionSet = FastCompressorEngine::InstructionSet;
 #if ZOLQJR_HAVE_AVX2_KERNELS
-    // asked once: the answer cannot change, and a new engine may be built on the audio thread
     static const bool hasAvx2 = []
     {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
     }();
-    return hasAvx2;
+    static const bool hasAvx512 = hasAvx2 && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq")
+                                  && __builtin_cpu_supports ("avx512vl");
+    return set == InstructionSet::portable || (set == InstructionSet::avx2 && hasAvx2) || (set == InstructionSet::avx512 && hasAvx512);
 #else
-    return false;
+    return set == InstructionSet::portable;
 #endif
+}
+
+const FastEngineKernels& kernelsFor (FastCompressorEngine::InstructionSet set) noexcept
+{
+#if ZOLQJR_HAVE_AVX2_KERNELS
+    if (set == FastCompressorEngine::InstructionSet::avx512)
+        return avx512FastEngineKernels;
+
+    if (set == FastCompressorEngine::InstructionSet::avx2)
+        return avx2FastEngineKernels;
+#endif
+    return portableFastEngineKernels;
 }
 
 void setBoth (double* lanes, double value) noexcept
@@ -110,19 +126,16 @@ bool allFinite (const double* values, int count) noexcept
 } // namespace
 
 FastCompressorEngine::FastCompressorEngine() noexcept
-    : FastCompressorEngine (isAvailable (InstructionSet::avx2) ? InstructionSet::avx2 : InstructionSet::portable)
+    : FastCompressorEngine (isAvailable (InstructionSet::avx512) ? InstructionSet::avx512
+                            : isAvailable (InstructionSet::avx2) ? InstructionSet::avx2
+                                                                 : InstructionSet::portable)
 {
 }
 
 FastCompressorEngine::FastCompressorEngine (InstructionSet set) noexcept
     : instructionSet (isAvailable (set) ? set : InstructionSet::portable),
-      kernels (&portableFastEngineKernels)
+      kernels (&kernelsFor (instructionSet))
 {
-#if ZOLQJR_HAVE_AVX2_KERNELS
-    if (instructionSet == InstructionSet::avx2)
-        kernels = &avx2FastEngineKernels;
-#endif
-
     // the coefficients of components that were never set up, as in a new plain engine
     loadColouration (state, Biquad {}, InputSaturator {}, OnePoleFilter {}, TransformerCore {}, OutputSaturator {},
                      OnePoleFilter {}, OnePoleFilter {});
@@ -131,7 +144,7 @@ FastCompressorEngine::FastCompressorEngine (InstructionSet set) noexcept
 
 bool FastCompressorEngine::isAvailable (InstructionSet set) noexcept
 {
-    return set == InstructionSet::portable || processorHasAvx2AndFma();
+    return processorRuns (set);
 }
 
 void FastCompressorEngine::setup (int timingType, double newSampleRate, double amount, double saturationDrive, double colour) noexcept

@@ -18,7 +18,8 @@ public:
     enum class InstructionSet
     {
         portable,
-        avx2 // with FMA
+        avx2, // with FMA
+        avx512 // F, DQ and VL, with AVX2 and FMA
     };
 
     /** Uses the widest instruction set this processor has. */

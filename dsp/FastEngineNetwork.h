@@ -171,52 +171,71 @@ struct ChainLanes
     NetworkLanes<numChannels> plate, out, arg;
 };
 
-/** Stages A and C of both channels with the given mu; stores their outputs as feedback, with
-    the drift on what stage A's detector hears. */
+/** Stages A and C of both channels: their plate signals, mu over the channels' lanes, and the
+    storing of their outputs as feedback, with the drift on what stage A's detector hears. */
 template <int numChannels>
-inline ChainLanes<numChannels> amplifyStarts (FastEngineState& s, Double2 x, Double2 mu) noexcept
+inline NetworkLanes<numChannels> startPlates (const FastEngineState& s, Double2 x) noexcept
 {
-    using Lanes = NetworkLanes<numChannels>;
-    Lanes input, spreadMu, feedbackScale;
+    if constexpr (numChannels == 2)
+        return loadNetwork<numChannels> (s.startInputGain) * __builtin_shufflevector (x, x, 0, 1, 0, 1);
+    else
+        return loadNetwork<numChannels> (s.startInputGain) * __builtin_shufflevector (x, x, 0, 0);
+}
+
+template <int numChannels>
+inline NetworkLanes<numChannels> spread (Double2 mu) noexcept
+{
+    if constexpr (numChannels == 2)
+        return __builtin_shufflevector (mu, mu, 0, 0, 1, 1);
+    else
+        return mu;
+}
+
+template <int numChannels>
+inline void keepStarts (FastEngineState& s, NetworkLanes<numChannels> out) noexcept
+{
     const double driftScale = s.drift.advance() * s.driftDepth + 1.0;
+    NetworkLanes<numChannels> feedbackScale;
 
     if constexpr (numChannels == 2)
-    {
-        input = __builtin_shufflevector (x, x, 0, 1, 0, 1);
-        spreadMu = __builtin_shufflevector (mu, mu, 0, 0, 1, 1);
         feedbackScale = Double4 { driftScale, driftScale, 1.0, 1.0 };
-    }
     else
-    {
-        input = __builtin_shufflevector (x, x, 0, 0);
-        spreadMu = mu;
         feedbackScale = Double2 { driftScale, 1.0 };
-    }
 
-    const Lanes plate = loadNetwork<numChannels> (s.startInputGain) * input;
-    const auto cells = amplify (s, plate, spreadMu, loadNetwork<numChannels> (s.startLastOutput));
-    storeNetwork<numChannels> (s.startLastOutput, cells.out);
-    storeNetwork<numChannels> (s.startFeedback, cells.out * feedbackScale);
+    storeNetwork<numChannels> (s.startLastOutput, out);
+    storeNetwork<numChannels> (s.startFeedback, out * feedbackScale);
     s.advancedSinceSetup = true;
-    return { plate, cells.out, cells.arg };
 }
 
 /** Stages B and D of both channels, fed by the chain starts' outputs. */
 template <int numChannels>
+inline NetworkLanes<numChannels> endPlates (const FastEngineState& s, NetworkLanes<numChannels> startOut) noexcept
+{
+    return startOut * loadNetwork<numChannels> (s.endCompensation) * loadNetwork<numChannels> (s.endInputGain);
+}
+
+template <int numChannels>
+inline void keepEnds (FastEngineState& s, NetworkLanes<numChannels> out) noexcept
+{
+    storeNetwork<numChannels> (s.endLastOutput, out);
+    storeNetwork<numChannels> (s.endFeedback, out);
+}
+
+template <int numChannels>
+inline ChainLanes<numChannels> amplifyStarts (FastEngineState& s, Double2 x, Double2 mu) noexcept
+{
+    const auto plate = startPlates<numChannels> (s, x);
+    const auto cells = amplify (s, plate, spread<numChannels> (mu), loadNetwork<numChannels> (s.startLastOutput));
+    keepStarts<numChannels> (s, cells.out);
+    return { plate, cells.out, cells.arg };
+}
+
+template <int numChannels>
 inline ChainLanes<numChannels> amplifyEnds (FastEngineState& s, NetworkLanes<numChannels> startOut, Double2 mu) noexcept
 {
-    using Lanes = NetworkLanes<numChannels>;
-    Lanes spreadMu;
-
-    if constexpr (numChannels == 2)
-        spreadMu = __builtin_shufflevector (mu, mu, 0, 0, 1, 1);
-    else
-        spreadMu = mu;
-
-    const Lanes plate = startOut * loadNetwork<numChannels> (s.endCompensation) * loadNetwork<numChannels> (s.endInputGain);
-    const auto cells = amplify (s, plate, spreadMu, loadNetwork<numChannels> (s.endLastOutput));
-    storeNetwork<numChannels> (s.endLastOutput, cells.out);
-    storeNetwork<numChannels> (s.endFeedback, cells.out);
+    const auto plate = endPlates<numChannels> (s, startOut);
+    const auto cells = amplify (s, plate, spread<numChannels> (mu), loadNetwork<numChannels> (s.endLastOutput));
+    keepEnds<numChannels> (s, cells.out);
     return { plate, cells.out, cells.arg };
 }
 
@@ -280,8 +299,26 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
     const Double2 heardByEnds = heardByEndDetectors<numChannels> (s);
     const Double4 mu = detect<Double4, startLanes> (s, __builtin_shufflevector (heardByStarts, heardByEnds, 0, 1, 2, 3));
 
-    const auto starts = amplifyStarts<numChannels> (s, x, __builtin_shufflevector (mu, mu, 0, 1));
-    const auto ends = amplifyEnds<numChannels> (s, previousStartOut, __builtin_shufflevector (mu, mu, 2, 3));
+    ChainLanes<numChannels> starts, ends;
+
+    if constexpr (numChannels == 1)
+    {
+        // mono: both lane sets' gain cells fill one four-lane vector (in stereo two vectors of
+        // four measure faster than one of eight)
+        const auto startPlate = startPlates<numChannels> (s, x);
+        const auto endPlate = endPlates<numChannels> (s, previousStartOut);
+        const auto cells = amplify (s, join (startPlate, endPlate), mu,
+                                    join (loadNetwork<numChannels> (s.startLastOutput), loadNetwork<numChannels> (s.endLastOutput)));
+        starts = { startPlate, lowHalf (cells.out), lowHalf (cells.arg) };
+        ends = { endPlate, highHalf (cells.out), highHalf (cells.arg) };
+        keepStarts<numChannels> (s, starts.out);
+        keepEnds<numChannels> (s, ends.out);
+    }
+    else
+    {
+        starts = amplifyStarts<numChannels> (s, x, lowHalf (mu));
+        ends = amplifyEnds<numChannels> (s, previousStartOut, highHalf (mu));
+    }
 
     if (updatesTimes (s))
     {

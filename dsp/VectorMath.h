@@ -27,6 +27,7 @@ namespace
 {
 typedef double Double2 __attribute__ ((vector_size (16)));
 typedef double Double4 __attribute__ ((vector_size (32)));
+typedef double Double8 __attribute__ ((vector_size (64)));
 
 template <typename V>
 using MaskOf = decltype (V {} < V {});
@@ -54,16 +55,63 @@ inline V broadcast (double x) noexcept
     return V {} + x;
 }
 
+/** The two halves of a vector, and a vector from two halves. */
+template <typename V>
+inline auto lowHalf (V v) noexcept
+{
+    if constexpr (lanesOf<V> == 8)
+        return __builtin_shufflevector (v, v, 0, 1, 2, 3);
+    else
+        return __builtin_shufflevector (v, v, 0, 1);
+}
+
+template <typename V>
+inline auto highHalf (V v) noexcept
+{
+    if constexpr (lanesOf<V> == 8)
+        return __builtin_shufflevector (v, v, 4, 5, 6, 7);
+    else
+        return __builtin_shufflevector (v, v, 2, 3);
+}
+
+template <typename H>
+inline auto join (H low, H high) noexcept
+{
+    if constexpr (lanesOf<H> == 4)
+        return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+    else
+        return __builtin_shufflevector (low, high, 0, 1, 2, 3);
+}
+
+/** Whether the kernel's instruction set has registers of V's width. */
+template <typename V>
+constexpr bool isNative()
+{
+#if defined(__AVX512F__)
+    return lanesOf<V> <= 8;
+#elif defined(__AVX__)
+    return lanesOf<V> <= 4;
+#else
+    return lanesOf<V> <= 2;
+#endif
+}
+
 /** a b + c, fused where the kernel is built for FMA (one rounding, half the latency), else as
     written. Only the polynomial approximations use it. */
 template <typename V>
 inline V mulAdd (V a, V b, V c) noexcept
 {
 #if defined(__FMA__)
-    if constexpr (lanesOf<V> == 4)
-        return (V) _mm256_fmadd_pd ((__m256d) a, (__m256d) b, (__m256d) c);
-    else
+    if constexpr (! isNative<V>())
+        return join (mulAdd (lowHalf (a), lowHalf (b), lowHalf (c)), mulAdd (highHalf (a), highHalf (b), highHalf (c)));
+    else if constexpr (lanesOf<V> == 2)
         return (V) _mm_fmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c);
+    else if constexpr (lanesOf<V> == 4)
+        return (V) _mm256_fmadd_pd ((__m256d) a, (__m256d) b, (__m256d) c);
+    #if defined(__AVX512F__)
+    else
+        return (V) _mm512_fmadd_pd ((__m512d) a, (__m512d) b, (__m512d) c);
+    #endif
 #else
     return a * b + c;
 #endif
@@ -92,22 +140,19 @@ inline V select (MaskOf<V> m, V a, V b) noexcept
 template <typename V>
 inline V greaterOf (V a, V b) noexcept
 {
-#if defined(__AVX__)
-    if constexpr (lanesOf<V> == 4)
+#if defined(__SSE2__)
+    if constexpr (! isNative<V>())
+        return join (greaterOf (lowHalf (a), lowHalf (b)), greaterOf (highHalf (a), highHalf (b)));
+    else if constexpr (lanesOf<V> == 2)
+        return (V) _mm_max_pd ((__m128d) a, (__m128d) b);
+    #if defined(__AVX__)
+    else if constexpr (lanesOf<V> == 4)
         return (V) _mm256_max_pd ((__m256d) a, (__m256d) b);
+    #endif
+    #if defined(__AVX512F__)
     else
-        return (V) _mm_max_pd ((__m128d) a, (__m128d) b);
-#elif defined(__SSE2__)
-    if constexpr (lanesOf<V> == 2)
-    {
-        return (V) _mm_max_pd ((__m128d) a, (__m128d) b);
-    }
-    else
-    {
-        const Double2 low = greaterOf (Double2 { a[0], a[1] }, Double2 { b[0], b[1] });
-        const Double2 high = greaterOf (Double2 { a[2], a[3] }, Double2 { b[2], b[3] });
-        return V { low[0], low[1], high[0], high[1] };
-    }
+        return (V) _mm512_max_pd ((__m512d) a, (__m512d) b);
+    #endif
 #else
     return a > b ? a : b;
 #endif
@@ -116,22 +161,19 @@ inline V greaterOf (V a, V b) noexcept
 template <typename V>
 inline V lesserOf (V a, V b) noexcept
 {
-#if defined(__AVX__)
-    if constexpr (lanesOf<V> == 4)
+#if defined(__SSE2__)
+    if constexpr (! isNative<V>())
+        return join (lesserOf (lowHalf (a), lowHalf (b)), lesserOf (highHalf (a), highHalf (b)));
+    else if constexpr (lanesOf<V> == 2)
+        return (V) _mm_min_pd ((__m128d) a, (__m128d) b);
+    #if defined(__AVX__)
+    else if constexpr (lanesOf<V> == 4)
         return (V) _mm256_min_pd ((__m256d) a, (__m256d) b);
+    #endif
+    #if defined(__AVX512F__)
     else
-        return (V) _mm_min_pd ((__m128d) a, (__m128d) b);
-#elif defined(__SSE2__)
-    if constexpr (lanesOf<V> == 2)
-    {
-        return (V) _mm_min_pd ((__m128d) a, (__m128d) b);
-    }
-    else
-    {
-        const Double2 low = lesserOf (Double2 { a[0], a[1] }, Double2 { b[0], b[1] });
-        const Double2 high = lesserOf (Double2 { a[2], a[3] }, Double2 { b[2], b[3] });
-        return V { low[0], low[1], high[0], high[1] };
-    }
+        return (V) _mm512_min_pd ((__m512d) a, (__m512d) b);
+    #endif
 #else
     return a < b ? a : b;
 #endif
@@ -164,25 +206,32 @@ inline V abs (V x) noexcept
     return (V) ((M) x & static_cast<std::int64_t> (0x7fffffffffffffffull));
 }
 
-inline Double2 sqrt (Double2 x) noexcept
+template <typename V>
+inline V sqrt (V x) noexcept
 {
 #if defined(__SSE2__)
-    return (Double2) _mm_sqrt_pd ((__m128d) x);
+    if constexpr (! isNative<V>())
+        return join (sqrt (lowHalf (x)), sqrt (highHalf (x)));
+    else if constexpr (lanesOf<V> == 2)
+        return (V) _mm_sqrt_pd ((__m128d) x);
+    #if defined(__AVX__)
+    else if constexpr (lanesOf<V> == 4)
+        return (V) _mm256_sqrt_pd ((__m256d) x);
+    #endif
+    #if defined(__AVX512F__)
+    else
+        return (V) _mm512_sqrt_pd ((__m512d) x);
+    #endif
 #elif defined(__aarch64__)
-    return (Double2) vsqrtq_f64 ((float64x2_t) x);
+    if constexpr (lanesOf<V> == 2)
+        return (V) vsqrtq_f64 ((float64x2_t) x);
+    else
+        return join (sqrt (lowHalf (x)), sqrt (highHalf (x)));
 #else
-    return Double2 { std::sqrt (x[0]), std::sqrt (x[1]) };
-#endif
-}
-
-inline Double4 sqrt (Double4 x) noexcept
-{
-#if defined(__AVX__)
-    return (Double4) _mm256_sqrt_pd ((__m256d) x);
-#else
-    const Double2 low = sqrt (Double2 { x[0], x[1] });
-    const Double2 high = sqrt (Double2 { x[2], x[3] });
-    return Double4 { low[0], low[1], high[0], high[1] };
+    V y;
+    for (int lane = 0; lane < lanesOf<V>; ++lane)
+        y[lane] = std::sqrt (x[lane]);
+    return y;
 #endif
 }
 

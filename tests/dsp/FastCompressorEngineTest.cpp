@@ -19,17 +19,18 @@ using InstructionSet = FastCompressorEngine::InstructionSet;
 
 std::vector<InstructionSet> availableInstructionSets()
 {
-    std::vector<InstructionSet> sets { InstructionSet::portable };
+    std::vector<InstructionSet> sets;
 
-    if (FastCompressorEngine::isAvailable (InstructionSet::avx2))
-        sets.push_back (InstructionSet::avx2);
+    for (auto set : { InstructionSet::portable, InstructionSet::avx2, InstructionSet::avx512 })
+        if (FastCompressorEngine::isAvailable (set))
+            sets.push_back (set);
 
     return sets;
 }
 
 const char* nameOf (InstructionSet set)
 {
-    return set == InstructionSet::avx2 ? "avx2" : "portable";
+    return set == InstructionSet::avx512 ? "avx512" : (set == InstructionSet::avx2 ? "avx2" : "portable");
 }
 
 /** Programme that moves every stage in and out of reduction: tone bursts from -40 to +6 dBFS,

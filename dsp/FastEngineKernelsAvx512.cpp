@@ -1,0 +1,8 @@
+// Built with AVX-512 (F, DQ, VL), AVX2 and FMA enabled (see dsp/CMakeLists.txt): the same frame code with four-lane
+// vectors in single registers and fused multiply-adds in the polynomials. Only called after a
+// check that the processor has them all.
+#include "dsp/FastEngineKernels.h"
+
+#include "dsp/FastEngineFrame.h"
+
+const FastEngineKernels avx512FastEngineKernels { &processFrame<1>, &processFrame<2>, &processBlock<1>, &processBlock<2> };
