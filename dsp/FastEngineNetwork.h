@@ -105,7 +105,7 @@ inline V detect (FastEngineState& s, V heard) noexcept
 template <typename V>
 struct CellOutput
 {
-    V out, arg;
+    V out, arg, exponential;
 };
 
 template <typename V>
@@ -113,7 +113,9 @@ inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) n
 {
     const V grid = stdClamp (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
     const V arg = s.kp * (grid / sqrt (plate * plate + s.kvb) + 1.0 / mu);
-    return { softplus (arg) * (plate / s.kp), arg };
+    V exponential;
+    const V out = softplus (arg, exponential) * (plate / s.kp);
+    return { out, arg, exponential };
 }
 
 /** The programme-dependent attack and release of left stages at lanes offset... from this
@@ -122,17 +124,18 @@ inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) n
     The plain stage measures the cell's gain |out| / |plate| = softplus (arg) / kp and takes its
     logarithm. That logarithm matters only while the reduction lies between 0 and 32 dB, where
     softplus (arg) = arg + e^-arg to double precision (arg is above 19 there), so
-    ln softplus (arg) = ln arg + e^-arg / arg: computed from arg itself, alongside the
-    cell's own softplus instead of after it. Below, the share is 1 whatever the logarithm. */
+    ln softplus (arg) = ln arg + e^-arg / arg: computed from arg and the cell's e^arg (capped
+    at e^40, where the term is far below an ulp anyway) alongside the cell's own logarithm
+    instead of after it. Below, the share is 1 whatever the logarithm. */
 template <typename V, int offset>
-inline void updateTimes (FastEngineState& s, V plate, V arg) noexcept
+inline void updateTimes (FastEngineState& s, V plate, V arg, V exponential) noexcept
 {
     // 0.001 rounded to single precision, as in the plain stage
     constexpr double msToSeconds = 0.0010000000474974513;
     using M = MaskOf<V>;
 
     const V positive = greaterOf (broadcast<V> (1.0), arg);
-    const V logShape = mulAdd (exp (-arg), 1.0 / positive, log (positive));
+    const V logShape = log (positive) + 1.0 / (exponential * positive);
     const V reductionDb = -8.685889638065037 * (logShape + s.logReductionScale);
     const V measured = stdClamp (select<V> (reductionDb < 0.0, V {}, stdMin (reductionDb, broadcast<V> (32.0)) * 0.03125), 0.0, 1.0);
     const V g = select<V> (abs (plate) > 1e-9, select<V> (arg < 19.0, broadcast<V> (1.0), measured),
@@ -168,7 +171,7 @@ inline bool updatesTimes (const FastEngineState& s) noexcept
 template <int numChannels>
 struct ChainLanes
 {
-    NetworkLanes<numChannels> plate, out, arg;
+    NetworkLanes<numChannels> plate, out, arg, exponential;
 };
 
 /** Stages A and C of both channels: their plate signals, mu over the channels' lanes, and the
@@ -227,7 +230,7 @@ inline ChainLanes<numChannels> amplifyStarts (FastEngineState& s, Double2 x, Dou
     const auto plate = startPlates<numChannels> (s, x);
     const auto cells = amplify (s, plate, spread<numChannels> (mu), loadNetwork<numChannels> (s.startLastOutput));
     keepStarts<numChannels> (s, cells.out);
-    return { plate, cells.out, cells.arg };
+    return { plate, cells.out, cells.arg, cells.exponential };
 }
 
 template <int numChannels>
@@ -236,7 +239,7 @@ inline ChainLanes<numChannels> amplifyEnds (FastEngineState& s, NetworkLanes<num
     const auto plate = endPlates<numChannels> (s, startOut);
     const auto cells = amplify (s, plate, spread<numChannels> (mu), loadNetwork<numChannels> (s.endLastOutput));
     keepEnds<numChannels> (s, cells.out);
-    return { plate, cells.out, cells.arg };
+    return { plate, cells.out, cells.arg, cells.exponential };
 }
 
 /** The network output per channel and the gain readout of a frame from its chain ends. */
@@ -270,7 +273,7 @@ inline ChainLanes<numChannels> runStarts (FastEngineState& s, Double2 x) noexcep
     const auto starts = amplifyStarts<numChannels> (s, x, mu);
 
     if (updatesTimes (s))
-        updateTimes<Double2, startLanes> (s, leftLanes (starts.plate), leftLanes (starts.arg));
+        updateTimes<Double2, startLanes> (s, leftLanes (starts.plate), leftLanes (starts.arg), leftLanes (starts.exponential));
 
     return starts;
 }
@@ -283,7 +286,7 @@ inline void runEnds (FastEngineState& s, Double2 x, NetworkLanes<numChannels> st
     const auto ends = amplifyEnds<numChannels> (s, startOut, mu);
 
     if (updatesTimes (s))
-        updateTimes<Double2, endLanes> (s, leftLanes (ends.plate), leftLanes (ends.arg));
+        updateTimes<Double2, endLanes> (s, leftLanes (ends.plate), leftLanes (ends.arg), leftLanes (ends.exponential));
 
     finishNetwork<numChannels> (s, x, ends.out);
 }
@@ -309,8 +312,8 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
         const auto endPlate = endPlates<numChannels> (s, previousStartOut);
         const auto cells = amplify (s, join (startPlate, endPlate), mu,
                                     join (loadNetwork<numChannels> (s.startLastOutput), loadNetwork<numChannels> (s.endLastOutput)));
-        starts = { startPlate, lowHalf (cells.out), lowHalf (cells.arg) };
-        ends = { endPlate, highHalf (cells.out), highHalf (cells.arg) };
+        starts = { startPlate, lowHalf (cells.out), lowHalf (cells.arg), lowHalf (cells.exponential) };
+        ends = { endPlate, highHalf (cells.out), highHalf (cells.arg), highHalf (cells.exponential) };
         keepStarts<numChannels> (s, starts.out);
         keepEnds<numChannels> (s, ends.out);
     }
@@ -324,8 +327,8 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
     {
         const Double2 startPlate = leftLanes (starts.plate), endPlate = leftLanes (ends.plate);
         const Double2 startArg = leftLanes (starts.arg), endArg = leftLanes (ends.arg);
-        updateTimes<Double4, startLanes> (s, __builtin_shufflevector (startPlate, endPlate, 0, 1, 2, 3),
-                                          __builtin_shufflevector (startArg, endArg, 0, 1, 2, 3));
+        const Double2 startExponential = leftLanes (starts.exponential), endExponential = leftLanes (ends.exponential);
+        updateTimes<Double4, startLanes> (s, join (startPlate, endPlate), join (startArg, endArg), join (startExponential, endExponential));
     }
 
     finishNetwork<numChannels> (s, previousX, ends.out);

@@ -337,13 +337,15 @@ inline V log (V x) noexcept
     return select<V> (x == x, high + low, x);
 }
 
-/** ln (e^x + 1) for any x: the plain engine's softplus. Beyond 40 the sum rounds to e^x and the
-    result equals x to double precision, which also keeps e^x finite. */
+/** ln (e^x + 1) for any x: the plain engine's softplus; exponential receives e^min (x, 40).
+    Beyond 40 the sum rounds to e^x and the result equals x to double precision, which also
+    keeps e^x finite. */
 template <typename V>
-inline V softplus (V x) noexcept
+inline V softplus (V x, V& exponential) noexcept
 {
     const auto large = x > 40.0;
-    return select<V> (large, x, log (exp (select<V> (large, broadcast<V> (40.0), x)) + 1.0));
+    exponential = exp (select<V> (large, broadcast<V> (40.0), x));
+    return select<V> (large, x, log (exponential + 1.0));
 }
 
 /** (1 - cos (pi a)) / 2 for a in [0, 1], computed as sin^2 (pi a / 2): the same value, and the
