@@ -1,4 +1,5 @@
 #include "SettingsFile.h"
+#include "XmlTextGuard.h"
 
 #include <algorithm>
 
@@ -36,7 +37,14 @@ GlobalSettings readGlobalSettings (const juce::File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return {};
 
-    auto element = juce::XmlDocument (file).getDocumentElement();
+    // Read through a String: a document read straight from the file is parsed from its raw bytes,
+    // and JUCE's XML reader steps past the end of malformed UTF-8; the String decodes such text
+    // as Windows-1252 instead.
+    const auto text = file.loadFileAsString();
+    if (! isSafeForJuceXmlReader (text))
+        return {};
+
+    auto element = juce::XmlDocument (text).getDocumentElement();
 
     if (element == nullptr)
         return {};

@@ -9,15 +9,18 @@ namespace
         return std::make_unique<juce::LV2PluginFormat>();
     }
 
-    juce::String identifierFor (HostedPlugin::Format format, juce::AudioPluginFormat& pluginFormat)
+    std::unique_ptr<juce::AudioPluginFormat> makeScannedFormat (HostedPlugin::Format format)
     {
-        if (format == HostedPlugin::Format::vst3)
-            return ZOLQJR_VST3_BUNDLE;
+        auto pluginFormat = makeFormat (format);
 
-        // JUCE's LV2 host only scans fixed folders by itself: hand it the build's LV2 folder.
-        const auto folder = juce::File (ZOLQJR_LV2_BUNDLE).getParentDirectory();
-        pluginFormat.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true, false);
-        return ZOLQJR_LV2_URI;
+        // JUCE's LV2 host only scans fixed folders by itself: hand it the build's LV2 folder,
+        // once per format object as a host does (every further scan leaks inside the LV2 SDK).
+        if (format == HostedPlugin::Format::lv2)
+        {
+            const auto folder = juce::File (ZOLQJR_LV2_BUNDLE).getParentDirectory();
+            pluginFormat->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true, false);
+        }
+        return pluginFormat;
     }
 }
 
@@ -33,10 +36,10 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (Format format, do
     static std::unique_ptr<juce::AudioPluginFormat> formats[2];
     auto& pluginFormat = formats[format == Format::vst3 ? 0 : 1];
     if (pluginFormat == nullptr)
-        pluginFormat = makeFormat (format);
+        pluginFormat = makeScannedFormat (format);
 
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    pluginFormat->findAllTypesForFile (descriptions, identifierFor (format, *pluginFormat));
+    pluginFormat->findAllTypesForFile (descriptions, format == Format::vst3 ? ZOLQJR_VST3_BUNDLE : ZOLQJR_LV2_URI);
 
     if (descriptions.isEmpty())
     {

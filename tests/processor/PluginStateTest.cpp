@@ -104,6 +104,8 @@ TEST (PluginState, RestoreRules)
         { "<X Compress=\"abc\" Makeup=\"abc\" Timing=\"abc\"/>", { 0.0f, -12.0f, 0, 0, false } },
         { "<X compress=\"1\" Unknown=\"1\"/>", { 0.0f, 0.0f, 1, 0, false } },
         { "<X Compress=\"0.15625\"/>", { 7.5f, 0.0f, 1, 0, false } },
+        // JUCE reads "nan" as NaN, which no range limits; it counts as any other non-number.
+        { "<X Compress=\"nan\" Makeup=\"NaN\" Timing=\"nan\" Bypass=\"nan\"/>", { 0.0f, -12.0f, 0, 0, false } },
     };
 
     for (const auto& c : cases)
@@ -131,7 +133,21 @@ TEST (PluginState, BadBlocksChangeNothing)
     const juce::String notXml ("VC2!\x05\0\0\0hello");
     const juce::MemoryBlock garbage (notXml.toRawUTF8(), 13);
 
-    const juce::MemoryBlock* blocks[] = { &wrongMagic, &zeroLength, &eightBytes, &garbage };
+    // Texts on which JUCE's XML reader would read past the block or never return.
+    const auto rawBlock = [] (const char* text)
+    {
+        juce::MemoryBlock block ("VC2!\0\0\0\0", 8);
+        block.append (text, std::strlen (text));
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) std::strlen (text));
+        block.copyFrom (&length, 4, 4);
+        return block;
+    };
+    const auto malformedUtf8 = rawBlock ("<X Compress=\"1\"/>\xf6");
+    const auto instructionInside = rawBlock ("<X Compress=\"1\"><?pi?>text</X>");
+    const auto unfinishedReference = rawBlock ("<X Compress=\"1\" Makeup=\"&#");
+
+    const juce::MemoryBlock* blocks[] = { &wrongMagic, &zeroLength, &eightBytes, &garbage,
+                                          &malformedUtf8, &instructionInside, &unfinishedReference };
     p.setStateInformation (nullptr, 0);
     for (const auto* b : blocks)
         p.setStateInformation (b->getData(), (int) b->getSize());

@@ -92,6 +92,9 @@ TEST_F (SettingsFileTest, NoUsableDocumentGivesTheDefaultsAndCreatesNothing)
         { "empty", "" },
         { "not XML", "abc" },
         { "XML declaration only", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" },
+        // Texts on which JUCE's XML reader would never return or would read past the text.
+        { "instruction inside the element", "<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.5\"><?pi?>text</QuillmoorZOLQjrSettings>" },
+        { "unfinished character reference", "<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.5&#" },
     };
 
     for (const auto& c : cases)
@@ -109,6 +112,15 @@ TEST_F (SettingsFileTest, NoUsableDocumentGivesTheDefaultsAndCreatesNothing)
     }
 
     expectSettings (readGlobalSettings (juce::File()), noFileDefaults, "empty path");
+}
+
+TEST_F (SettingsFileTest, TextThatIsNotUtf8IsReadAsWindows1252)
+{
+    const char text[] = "<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.5\" setKnobMode=\"\xf6\xf6\"/>";
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithData (text, sizeof (text) - 1));
+
+    EXPECT_EQ (readGlobalSettings (file).knobSensitivity, 1.5f);
 }
 
 TEST_F (SettingsFileTest, EachAttributeIsReadByItsOwnRule)
