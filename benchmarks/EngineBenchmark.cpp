@@ -1,3 +1,6 @@
+// The engine alone, ns per frame: the plain reference engine frame by frame against the fast
+// engine block-wise with each instruction set this processor has, all in one run, followed by a
+// summary with the ratio. --benchmark_repetitions=N makes the summary take the fastest of N.
 #include "dsp/CompressorEngine.h"
 #include "dsp/FastCompressorEngine.h"
 

@@ -11,7 +11,9 @@
 /** The compressor's signal path for one or two channels: colouration around a feedback network
     of four variable-mu stages per channel (two parallel chains of two, linked in stereo).
     A plain value: it holds every stage and filter by value, so copying or reassigning an engine
-    allocates nothing. setup () rewrites coefficients only; no signal state is ever reset. */
+    allocates nothing. setup () rewrites coefficients only; no signal state is ever reset.
+    This is the model as written, with the system's maths library: the reference that
+    FastCompressorEngine, which the audio path runs, is tested and measured against. */
 class CompressorEngine
 {
 public:

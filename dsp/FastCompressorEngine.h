@@ -4,13 +4,19 @@
 #include "dsp/FastEngineState.h"
 #include "dsp/VariMuStage.h"
 
-/** The compressor engine of the audio path: the same model as CompressorEngine, and within
-    rounding of it, evaluated several lanes at a time. Per frame it runs the stages that do not
-    depend on one another together (both channels' colouration, stages A and C, then B and D of
-    both channels, the four detectors) with vector exponentials and logarithms, and it skips what
-    the plain engine computes but never uses: the right-channel stages' time coefficients (those
-    stages never detect) and the per-sample time coefficients of a fixed time. Set-up runs the
-    plain components' own designs, so every coefficient is the plain engine's to the bit.
+/** The compressor engine of the audio path: the same model as CompressorEngine, within rounding
+    of it (the side-by-side test finds about 5e-12 at most), at about a third of its cost.
+    - Independent work shares vector lanes: both channels' colouration, stages A and C, stages B
+      and D of both channels, the four detectors and their time updates.
+    - Its own exponential, logarithm and raised cosine, with no division and few dependent steps.
+    - What the plain engine computes but never uses is skipped: the right-channel stages' time
+      coefficients (those stages never detect) and a fixed time's per-sample coefficient (one
+      that a timing change may pick up is computed at the next set-up, see settleTimeCoefficients).
+    - processBlock overlaps one frame's chain starts with the previous frame's chain ends, and the
+      colouration of neighbouring chunks with the network.
+    Set-up runs the plain components' own designs, so every coefficient is the plain engine's to
+    the bit. Kernels for AVX2 and AVX-512 are picked at run time where the processor has them;
+    the portable kernel (SSE2 on x86-64, NEON on ARM64) runs anywhere.
     A plain value like CompressorEngine: copying allocates nothing. */
 class FastCompressorEngine
 {

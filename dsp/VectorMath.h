@@ -19,7 +19,9 @@
 
 // Four-lane values are passed by value between these functions; all of them are inlined into a
 // kernel, so no call with an ABI that depends on the instruction set remains.
-#if defined(__GNUC__) && ! defined(__clang__)
+#if defined(__clang__)
+    #pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
     #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
@@ -179,17 +181,11 @@ inline V lesserOf (V a, V b) noexcept
 #endif
 }
 
-/** std::min and std::max as the plain engine uses them, NaN handling included. */
+/** std::min as the plain engine uses it, NaN handling included. */
 template <typename V>
 inline V stdMin (V a, V b) noexcept
 {
     return b < a ? b : a;
-}
-
-template <typename V>
-inline V stdMax (V a, V b) noexcept
-{
-    return a < b ? b : a;
 }
 
 /** std::clamp (v, lo, hi) for lo < hi. */
