@@ -19,8 +19,11 @@ inline bool isSafeForJuceXmlReader (const juce::String& text)
             if (hex)
                 ++digits;
 
+            const auto isDigit = [hex] (juce::juce_wchar c)
+            { return hex ? juce::CharacterFunctions::getHexDigitValue (c) >= 0 : juce::CharacterFunctions::isDigit (c); };
+
             int numDigits = 0;
-            for (; hex ? juce::CharacterFunctions::getHexDigitValue (*digits) >= 0 : juce::CharacterFunctions::isDigit (*digits); ++digits)
+            for (; isDigit (*digits); ++digits)
                 ++numDigits;
 
             if (numDigits == 0 || numDigits > 8 || *digits != ';')

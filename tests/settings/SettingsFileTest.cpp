@@ -93,7 +93,8 @@ TEST_F (SettingsFileTest, NoUsableDocumentGivesTheDefaultsAndCreatesNothing)
         { "not XML", "abc" },
         { "XML declaration only", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" },
         // Texts on which JUCE's XML reader would never return or would read past the text.
-        { "instruction inside the element", "<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.5\"><?pi?>text</QuillmoorZOLQjrSettings>" },
+        { "instruction inside the element",
+          "<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.5\"><?pi?>text</QuillmoorZOLQjrSettings>" },
         { "unfinished character reference", "<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.5&#" },
     };
 
