@@ -1,9 +1,10 @@
 #pragma once
 
-// The fast engine's per-frame code. Included only by the kernel translation units, each built
-// for one instruction set; everything here has internal linkage for that reason. Arithmetic
-// follows the plain engine's components operation by operation, so that every stage except the
-// exponentials, logarithms and the raised cosine of the network renders identical bits.
+// The fast engine's kernels: the colouration in front of and behind the stage network, and the
+// frame and block drivers around the network (FastEngineNetwork.h). Included only by the kernel
+// translation units, each built for one instruction set; everything here has internal linkage
+// for that reason. The colouration follows the plain engine's components operation by
+// operation and renders identical bits; the network differs from the plain one by rounding only.
 
 #include "dsp/FastEngineNetwork.h"
 

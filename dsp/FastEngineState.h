@@ -5,7 +5,8 @@
 /** Every coefficient and signal state the fast engine's kernels touch per sample, as plain lane
     arrays so that the kernels load them straight into vector registers. Channel arrays are
     [left, right]. Network arrays come in three layouts:
-    - per stage, for the detectors (they run on the left stages only): [A, B, C, D];
+    - per stage, for the detectors (they run on the left stages only): [A, C, B, D], the chain
+      starts first (see detectorLane);
     - chain starts, both channels: [A left, A right, C left, C right];
     - chain ends, both channels: [B left, B right, D left, D right].
     A mono kernel reads and writes only the left lanes, so the right-channel state stays as it
