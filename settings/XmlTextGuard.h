@@ -7,9 +7,14 @@
 // - a processing instruction ("<?...?>") inside an element followed by more text: the reader
 //   skips it, rolls back to before it and skips it again, for ever;
 // - a character reference ("&#...") that is not digits closed by ';': the reader steps over the
-//   character that ends it, which may be the end of the text.
+//   character that ends it, which may be the end of the text;
+// - a document type declaration: the reader expands the entities it declares without a limit,
+//   so an entity that refers to itself never ends.
 inline bool isSafeForJuceXmlReader (const juce::String& text)
 {
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return false;
+
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         if (*p == '&' && p[1] == '#')

@@ -145,9 +145,11 @@ TEST (PluginState, BadBlocksChangeNothing)
     const auto malformedUtf8 = rawBlock ("<X Compress=\"1\"/>\xf6");
     const auto instructionInside = rawBlock ("<X Compress=\"1\"><?pi?>text</X>");
     const auto unfinishedReference = rawBlock ("<X Compress=\"1\" Makeup=\"&#");
+    const auto selfReferringEntity = rawBlock ("<!DOCTYPE X [<!ENTITY v \"&v;\">]><X Compress=\"&v;\"/>");
 
     const juce::MemoryBlock* blocks[] = { &wrongMagic, &zeroLength, &eightBytes, &garbage,
-                                          &malformedUtf8, &instructionInside, &unfinishedReference };
+                                          &malformedUtf8, &instructionInside, &unfinishedReference,
+                                          &selfReferringEntity };
     p.setStateInformation (nullptr, 0);
     for (const auto* b : blocks)
         p.setStateInformation (b->getData(), (int) b->getSize());
