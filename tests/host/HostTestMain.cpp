@@ -1,9 +1,14 @@
+#include "tests/common/TempHome.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // Every hosted instance reads the per-user settings file: give the whole run a home of its own.
+    const TempHome home;
 
     // Counting as a stand-alone JUCE application makes JUCE install its X error handlers when
     // it connects to the display, so a harmless X error in a hosted plug-in's window does not
