@@ -3,6 +3,7 @@
 #include "TestSnapshot.h"
 #include "processor/Processor.h"
 #include "settings/SettingsFile.h"
+#include "tests/common/ComponentTestSupport.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,32 +12,8 @@
 #include <memory>
 #include <vector>
 
-// JUCE's own step of the message loop (its modal loops are compiled out in plug-in builds).
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-    // Button clicks and combo-box changes arrive as messages; this delivers all that are pending.
-    void deliverMessages()
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-    }
-
-    template <typename ComponentType> ComponentType& childNamed (juce::Component& parent, const juce::String& name)
-    {
-        for (auto* child : parent.getChildren())
-            if (child->getName() == name)
-                if (auto* typed = dynamic_cast<ComponentType*> (child))
-                    return *typed;
-
-        throw std::runtime_error (("no child " + name).toStdString());
-    }
-
     // One poll of every control's timer and the editor's own: what 100 ms on screen would do.
     void tickAll (juce::Component& component)
     {

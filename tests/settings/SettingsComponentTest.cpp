@@ -1,37 +1,12 @@
 #include "settings/SettingsComponent.h"
 #include "settings/SettingsFile.h"
+#include "tests/common/ComponentTestSupport.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
 
-// JUCE's own step of the message loop (its modal loops are compiled out in plug-in builds).
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-// The box and the slider report changes asynchronously and triggerClick posts a message;
-// this delivers every pending message, including those posted while delivering.
-void deliverMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
-template <typename ComponentType>
-ComponentType& childNamed (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-        if (child->getName() == name)
-            if (auto* typed = dynamic_cast<ComponentType*> (child))
-                return *typed;
-
-    throw std::runtime_error (("no child " + name).toStdString());
-}
-
 juce::Label& labelShowing (juce::Component& parent, const juce::String& text)
 {
     for (auto* child : parent.getChildren())
