@@ -10,3 +10,5 @@ if [ -n "${DISPLAY:-}" ]; then
 else
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)"
 fi
+# Then the sanitizer builds, the fuzzers and the thread test.
+"$root/tools/run-reliability.sh"

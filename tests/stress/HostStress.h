@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 // What the stress tests share: hosted instances made, prepared and deleted on the message thread
 // as a DAW does, test signals, and the checks on what comes out.
@@ -70,6 +72,22 @@ namespace HostStress
                                     plugin->prepareToPlay (sampleRate, maximumBlockSize);
                                     return plugin;
                                 });
+    }
+
+    // JUCE's host embeds a hosted LV2 window through X11 and answers some of its window events
+    // with an asynchronous call to itself, which runs after a window deleted at once has gone:
+    // the host's own fault, which any host built on JUCE shares. So a window is hidden first,
+    // given time for its last events, and deleted only after those calls have run.
+    inline void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+    {
+        onMessageThread ([&]
+                         {
+                             editor->setVisible (false);
+                             editor->removeFromDesktop();
+                         });
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        onMessageThread ([] {});
+        onMessageThread ([&] { editor.reset(); });
     }
 
     inline void release (Instance& plugin)

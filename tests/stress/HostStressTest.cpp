@@ -130,7 +130,7 @@ TEST_P (HostStressTest, WindowOpenedAndClosedFiftyTimesWhileAudioRuns)
                               ASSERT_NE (editor, nullptr);
                               // Long enough for the window's 41 ms timer to tick.
                               std::this_thread::sleep_for (std::chrono::milliseconds (60));
-                              onMessageThread ([&] { editor.reset(); });
+                              closeEditor (editor);
                           }
                       });
 
