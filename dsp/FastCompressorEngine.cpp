@@ -25,8 +25,12 @@ bool processorRuns (FastCompressorEngine::InstructionSet set) noexcept
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
     }();
+    #if ZOLQJR_HAVE_AVX512_KERNELS
     static const bool hasAvx512 = hasAvx2 && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq")
                                   && __builtin_cpu_supports ("avx512vl");
+    #else
+    constexpr bool hasAvx512 = false;
+    #endif
     return set == InstructionSet::portable || (set == InstructionSet::avx2 && hasAvx2) || (set == InstructionSet::avx512 && hasAvx512);
 #else
     return set == InstructionSet::portable;
@@ -35,10 +39,11 @@ bool processorRuns (FastCompressorEngine::InstructionSet set) noexcept
 
 const FastEngineKernels& kernelsFor (FastCompressorEngine::InstructionSet set) noexcept
 {
-#if ZOLQJR_HAVE_AVX2_KERNELS
+#if ZOLQJR_HAVE_AVX512_KERNELS
     if (set == FastCompressorEngine::InstructionSet::avx512)
         return avx512FastEngineKernels;
-
+#endif
+#if ZOLQJR_HAVE_AVX2_KERNELS
     if (set == FastCompressorEngine::InstructionSet::avx2)
         return avx2FastEngineKernels;
 #endif

@@ -29,16 +29,17 @@ inline V sqrtCurve (V x) noexcept
     return x / sqrt (x * x + 1.0);
 }
 
-/** Channel lanes as one vector in stereo. A mono frame reads and writes the left lane only, so
-    the right channel's state is left untouched; loads and stores keep the same width from one
-    frame to the next, so a store always forwards to the next frame's load. */
+/** Channel lanes as one vector in stereo. A mono frame reads and writes the left lane only (the
+    right lane repeats it and is never stored), so the right channel's state is left untouched;
+    loads and stores keep the same width from one frame to the next, so a store always forwards
+    to the next frame's load. */
 template <int numChannels>
 inline Double2 loadChannels (const double* p) noexcept
 {
     if constexpr (numChannels == 2)
         return load<Double2> (p);
     else
-        return Double2 { p[0], 0.0 };
+        return Double2 { p[0], p[0] };
 }
 
 template <int numChannels>

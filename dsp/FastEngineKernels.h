@@ -19,5 +19,5 @@ extern const FastEngineKernels portableFastEngineKernels;
 /** Needs AVX2 and FMA; defined in x86-64 builds only (ZOLQJR_HAVE_AVX2_KERNELS). */
 extern const FastEngineKernels avx2FastEngineKernels;
 
-/** Needs AVX-512 F, DQ and VL besides; x86-64 builds only. */
+/** Needs AVX-512 F, DQ and VL besides; x86-64 builds with ZOLQJR_HAVE_AVX512_KERNELS only. */
 extern const FastEngineKernels avx512FastEngineKernels;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/LogarithmTable.h"
+
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -269,31 +271,6 @@ inline V exp (V x) noexcept
     const V scale = (V) ((k + 1023) << 52);
     return select<V> (x < -708.0, V {}, y * scale);
 }
-
-/** 1 / c and ln c for c = 1 + i / 128, the points the logarithm reduces its argument to. */
-struct LogarithmTable
-{
-    static constexpr int size = 128;
-    double inverse[size];
-    double logarithm[size];
-};
-
-inline LogarithmTable makeLogarithmTable() noexcept
-{
-    LogarithmTable table {};
-
-    for (int i = 0; i < LogarithmTable::size; ++i)
-    {
-        const double c = 1.0 + i / static_cast<double> (LogarithmTable::size);
-        table.inverse[i] = 1.0 / c;
-        table.logarithm[i] = std::log (c);
-    }
-
-    return table;
-}
-
-// Filled before main (or when the plug-in is loaded), long before any audio is processed.
-const LogarithmTable logarithmTable = makeLogarithmTable();
 
 /** Natural logarithm of a positive normal x, to within about an ulp of its magnitude or of
     ln 2 where it is smaller: x = 2^e m, and with c = m cut to 7 bits after the point,
