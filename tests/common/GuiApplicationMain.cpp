@@ -3,6 +3,8 @@
 // (thread support and X error handlers), and the tests run on a thread of their own, handing
 // window work to the message thread through onMessageThread.
 
+#include "tests/common/TempHome.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,11 @@ namespace
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // Every processor and hosted instance reads the per-user settings file: give the whole run a
+    // home of its own.
+    const TempHome home;
+
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase*
     { return new GuiTestApplication(); };
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
