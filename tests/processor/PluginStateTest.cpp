@@ -146,10 +146,11 @@ TEST (PluginState, BadBlocksChangeNothing)
     const auto instructionInside = rawBlock ("<X Compress=\"1\"><?pi?>text</X>");
     const auto unfinishedReference = rawBlock ("<X Compress=\"1\" Makeup=\"&#");
     const auto selfReferringEntity = rawBlock ("<!DOCTYPE X [<!ENTITY v \"&v;\">]><X Compress=\"&v;\"/>");
+    const auto unknownEntity = rawBlock ("<X Compress=\"1\">&<a;</X>");
 
     const juce::MemoryBlock* blocks[] = { &wrongMagic, &zeroLength, &eightBytes, &garbage,
                                           &malformedUtf8, &instructionInside, &unfinishedReference,
-                                          &selfReferringEntity };
+                                          &selfReferringEntity, &unknownEntity };
     p.setStateInformation (nullptr, 0);
     for (const auto* b : blocks)
         p.setStateInformation (b->getData(), (int) b->getSize());

@@ -96,6 +96,7 @@ TEST_F (SettingsFileTest, NoUsableDocumentGivesTheDefaultsAndCreatesNothing)
         { "instruction inside the element",
           "<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.5\"><?pi?>text</QuillmoorZOLQjrSettings>" },
         { "unfinished character reference", "<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.5&#" },
+        { "unknown entity", "<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.5\">&<a;</QuillmoorZOLQjrSettings>" },
         { "self-referring entity",
           "<!DOCTYPE s [<!ENTITY v \"&v;\">]><QuillmoorZOLQjrSettings setKnobSensitivity=\"&v;\"/>" },
     };
