@@ -1,5 +1,5 @@
 // Built with AVX2 and FMA enabled (see dsp/CMakeLists.txt): the same frame code with four-lane
-// vectors in single registers and fused multiply-adds in the polynomials. Only called after a
+// vectors in single registers and fused multiply-adds in the network. Only called after a
 // check that the processor has both; nothing here may run before that check, so this file
 // holds no object with an initialiser.
 #include "dsp/FastEngineKernels.h"

@@ -66,9 +66,12 @@ inline Double2 heardByStartDetectors (FastEngineState& s) noexcept
     using Lanes = NetworkLanes<numChannels>;
     const Lanes feedback = loadNetwork<numChannels> (s.startFeedback);
     const Lanes state = loadNetwork<numChannels> (s.feedbackHighPassState);
-    const Lanes low = state + (feedback - state) * loadNetwork<numChannels> (s.feedbackHighPassCoef);
-    storeNetwork<numChannels> (s.feedbackHighPassState, low);
-    return heardByDetectors<numChannels> (feedback - low);
+    const Lanes coef = loadNetwork<numChannels> (s.feedbackHighPassCoef);
+    // the high-passed feedback straight from the new value, the low-pass state beside it: two
+    // steps on the feedback loop instead of four
+    const Lanes rise = feedback - state;
+    storeNetwork<numChannels> (s.feedbackHighPassState, mulAdd (rise, coef, state));
+    return heardByDetectors<numChannels> (rise * (1.0 - coef));
 }
 
 template <int numChannels>
@@ -84,8 +87,10 @@ inline V detect (FastEngineState& s, V heard) noexcept
     const V x = abs (heard);
     const V x1 = load<V> (s.detX1 + offset), x2 = load<V> (s.detX2 + offset);
     const V y1 = load<V> (s.detY1 + offset), y2 = load<V> (s.detY2 + offset);
-    const V t = load<V> (s.detB0 + offset) * x + load<V> (s.detB1 + offset) * x1 + load<V> (s.detB2 + offset) * x2
-                - load<V> (s.detA1 + offset) * y1 - load<V> (s.detA2 + offset) * y2;
+    // the terms of earlier samples first, so the new input is one multiply-add from the output
+    const V history = (load<V> (s.detB1 + offset) * x1 + load<V> (s.detB2 + offset) * x2)
+                      - (load<V> (s.detA1 + offset) * y1 + load<V> (s.detA2 + offset) * y2);
+    const V t = mulAdd (load<V> (s.detB0 + offset), x, history);
     store (s.detX2 + offset, x1);
     store (s.detX1 + offset, x);
     store (s.detY2 + offset, y1);
@@ -93,10 +98,11 @@ inline V detect (FastEngineState& s, V heard) noexcept
 
     const V envelope = load<V> (s.envelope + offset);
     const V k = load<V> (s.attackWeight + offset);
-    const V next = select<V> (t > envelope, t * (1.0 - k) + envelope * k, t + (envelope - t) * load<V> (s.releaseCoef + offset));
+    const V releaseCoef = load<V> (s.releaseCoef + offset);
+    const V next = select<V> (t > envelope, mulAdd (t, 1.0 - k, envelope * k), mulAdd (t, 1.0 - releaseCoef, envelope * releaseCoef));
     store (s.envelope + offset, next);
 
-    const V mu = next * s.muScale + 0.67;
+    const V mu = mulAdd (next, broadcast<V> (s.muScale), 0.67);
     return lesserOf (broadcast<V> (2000.0), greaterOf (broadcast<V> (0.67), mu));
 }
 
@@ -105,17 +111,18 @@ inline V detect (FastEngineState& s, V heard) noexcept
 template <typename V>
 struct CellOutput
 {
-    V out, arg, exponential;
+    V out, arg, decay;
 };
 
 template <typename V>
 inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) noexcept
 {
     const V grid = stdClamp (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
-    const V arg = s.kp * (grid / sqrt (plate * plate + s.kvb) + 1.0 / mu);
-    V exponential;
-    const V out = softplus (arg, exponential) * (plate / s.kp);
-    return { out, arg, exponential };
+    // kp / mu last: mu comes from the detector, at the end of the feedback loop
+    const V arg = s.kp / mu + s.kp * (grid / sqrt (plate * plate + s.kvb));
+    V decay;
+    const V out = softplus (arg, decay) * (plate / s.kp);
+    return { out, arg, decay };
 }
 
 /** The programme-dependent attack and release of left stages at lanes offset... from this
@@ -124,38 +131,46 @@ inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) n
     The plain stage measures the cell's gain |out| / |plate| = softplus (arg) / kp and takes its
     logarithm. That logarithm matters only while the reduction lies between 0 and 32 dB, where
     softplus (arg) = arg + e^-arg to double precision (arg is above 19 there), so
-    ln softplus (arg) = ln arg + e^-arg / arg: computed from arg and the cell's e^arg (capped
-    at e^40, where the term is far below an ulp anyway) alongside the cell's own logarithm
-    instead of after it. Below, the share is 1 whatever the logarithm. */
+    ln softplus (arg) = ln arg + e^-arg / arg: computed from arg and the cell's e^-arg (the
+    decay, far below an ulp of the sum beyond 40) alongside the cell's own softplus instead of
+    after it. Below, the share is 1 whatever the logarithm. */
 template <typename V, int offset>
-inline void updateTimes (FastEngineState& s, V plate, V arg, V exponential) noexcept
+inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
 {
     // 0.001 rounded to single precision, as in the plain stage
     constexpr double msToSeconds = 0.0010000000474974513;
     using M = MaskOf<V>;
 
     const V positive = greaterOf (broadcast<V> (1.0), arg);
-    const V logShape = log (positive) + 1.0 / (exponential * positive);
-    const V reductionDb = -8.685889638065037 * (logShape + s.logReductionScale);
-    const V measured = stdClamp (select<V> (reductionDb < 0.0, V {}, stdMin (reductionDb, broadcast<V> (32.0)) * 0.03125), 0.0, 1.0);
+    const V logShape = log (positive) + decay / positive;
+    // the decibels scaled to the share in one step: the clamp to [0, 1] also does what the
+    // plain stage's test for a negative reduction and its cap at 32 dB do
+    constexpr double dbShare = -8.685889638065037 * 0.03125;
+    const V measured = stdClamp (mulAdd (logShape, broadcast<V> (dbShare), broadcast<V> (dbShare * s.logReductionScale)), 0.0, 1.0);
     const V g = select<V> (abs (plate) > 1e-9, select<V> (arg < 19.0, broadcast<V> (1.0), measured),
                            broadcast<V> (s.silentReductionShare));
     store (s.lastReductionShare + offset, g);
 
+    // a time in milliseconds to the coefficient e^(-1 / samples), the milliseconds' range
+    // scaled to samples beforehand so that g is one multiply-add from the divisor
+    const double samplesPerMs = msToSeconds * s.stageSampleRate;
+    const auto coefficientAt = [&] (const double* noReductionMs, const double* fullReductionMs)
+    {
+        const V noReduction = load<V> (noReductionMs);
+        const V range = load<V> (fullReductionMs) - noReduction;
+        return exp (-1.0 / mulAdd (g, range * samplesPerMs, noReduction * samplesPerMs));
+    };
+
     if (s.anyProgressiveRelease)
     {
-        const V noReduction = load<V> (s.releaseAtNoReduction + offset);
-        const V ms = noReduction + g * (load<V> (s.releaseAtFullReduction + offset) - noReduction);
-        const V coef = exp (-1.0 / (ms * msToSeconds * s.stageSampleRate));
+        const V coef = coefficientAt (s.releaseAtNoReduction + offset, s.releaseAtFullReduction + offset);
         const M progressive = (M) load<V> (s.progressiveReleaseMask + offset);
         store (s.releaseCoef + offset, select<V> (progressive, coef, load<V> (s.releaseCoef + offset)));
     }
 
     if (s.anyProgressiveAttack)
     {
-        const V noReduction = load<V> (s.attackAtNoReduction + offset);
-        const V ms = noReduction + g * (load<V> (s.attackAtFullReduction + offset) - noReduction);
-        const V coef = exp (-1.0 / (ms * msToSeconds * s.stageSampleRate));
+        const V coef = coefficientAt (s.attackAtNoReduction + offset, s.attackAtFullReduction + offset);
         const M progressive = (M) load<V> (s.progressiveAttackMask + offset);
         store (s.attackCoef + offset, select<V> (progressive, coef, load<V> (s.attackCoef + offset)));
         store (s.attackWeight + offset, select<V> (progressive, raisedCosine (coef), load<V> (s.attackWeight + offset)));
@@ -171,7 +186,7 @@ inline bool updatesTimes (const FastEngineState& s) noexcept
 template <int numChannels>
 struct ChainLanes
 {
-    NetworkLanes<numChannels> plate, out, arg, exponential;
+    NetworkLanes<numChannels> plate, out, arg, decay;
 };
 
 /** Stages A and C of both channels: their plate signals, mu over the channels' lanes, and the
@@ -230,7 +245,7 @@ inline ChainLanes<numChannels> amplifyStarts (FastEngineState& s, Double2 x, Dou
     const auto plate = startPlates<numChannels> (s, x);
     const auto cells = amplify (s, plate, spread<numChannels> (mu), loadNetwork<numChannels> (s.startLastOutput));
     keepStarts<numChannels> (s, cells.out);
-    return { plate, cells.out, cells.arg, cells.exponential };
+    return { plate, cells.out, cells.arg, cells.decay };
 }
 
 template <int numChannels>
@@ -239,7 +254,7 @@ inline ChainLanes<numChannels> amplifyEnds (FastEngineState& s, NetworkLanes<num
     const auto plate = endPlates<numChannels> (s, startOut);
     const auto cells = amplify (s, plate, spread<numChannels> (mu), loadNetwork<numChannels> (s.endLastOutput));
     keepEnds<numChannels> (s, cells.out);
-    return { plate, cells.out, cells.arg, cells.exponential };
+    return { plate, cells.out, cells.arg, cells.decay };
 }
 
 /** The network output per channel and the gain readout of a frame from its chain ends. */
@@ -273,7 +288,7 @@ inline ChainLanes<numChannels> runStarts (FastEngineState& s, Double2 x) noexcep
     const auto starts = amplifyStarts<numChannels> (s, x, mu);
 
     if (updatesTimes (s))
-        updateTimes<Double2, startLanes> (s, leftLanes (starts.plate), leftLanes (starts.arg), leftLanes (starts.exponential));
+        updateTimes<Double2, startLanes> (s, leftLanes (starts.plate), leftLanes (starts.arg), leftLanes (starts.decay));
 
     return starts;
 }
@@ -286,7 +301,7 @@ inline void runEnds (FastEngineState& s, Double2 x, NetworkLanes<numChannels> st
     const auto ends = amplifyEnds<numChannels> (s, startOut, mu);
 
     if (updatesTimes (s))
-        updateTimes<Double2, endLanes> (s, leftLanes (ends.plate), leftLanes (ends.arg), leftLanes (ends.exponential));
+        updateTimes<Double2, endLanes> (s, leftLanes (ends.plate), leftLanes (ends.arg), leftLanes (ends.decay));
 
     finishNetwork<numChannels> (s, x, ends.out);
 }
@@ -312,8 +327,8 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
         const auto endPlate = endPlates<numChannels> (s, previousStartOut);
         const auto cells = amplify (s, join (startPlate, endPlate), mu,
                                     join (loadNetwork<numChannels> (s.startLastOutput), loadNetwork<numChannels> (s.endLastOutput)));
-        starts = { startPlate, lowHalf (cells.out), lowHalf (cells.arg), lowHalf (cells.exponential) };
-        ends = { endPlate, highHalf (cells.out), highHalf (cells.arg), highHalf (cells.exponential) };
+        starts = { startPlate, lowHalf (cells.out), lowHalf (cells.arg), lowHalf (cells.decay) };
+        ends = { endPlate, highHalf (cells.out), highHalf (cells.arg), highHalf (cells.decay) };
         keepStarts<numChannels> (s, starts.out);
         keepEnds<numChannels> (s, ends.out);
     }
@@ -327,8 +342,8 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
     {
         const Double2 startPlate = leftLanes (starts.plate), endPlate = leftLanes (ends.plate);
         const Double2 startArg = leftLanes (starts.arg), endArg = leftLanes (ends.arg);
-        const Double2 startExponential = leftLanes (starts.exponential), endExponential = leftLanes (ends.exponential);
-        updateTimes<Double4, startLanes> (s, join (startPlate, endPlate), join (startArg, endArg), join (startExponential, endExponential));
+        const Double2 startDecay = leftLanes (starts.decay), endDecay = leftLanes (ends.decay);
+        updateTimes<Double4, startLanes> (s, join (startPlate, endPlate), join (startArg, endArg), join (startDecay, endDecay));
     }
 
     finishNetwork<numChannels> (s, previousX, ends.out);

@@ -101,7 +101,8 @@ constexpr bool isNative()
 }
 
 /** a b + c, fused where the kernel is built for FMA (one rounding, half the latency), else as
-    written. Only the polynomial approximations use it. */
+    written. The polynomial approximations and the steps on the stage network's feedback loops
+    use it; the colouration does not, so it keeps the plain components' bits. */
 template <typename V>
 inline V mulAdd (V a, V b, V c) noexcept
 {
@@ -310,14 +311,52 @@ inline V log (V x) noexcept
     return select<V> (x == x, high + low, x);
 }
 
-/** ln (e^x + 1) for any x: the plain engine's softplus; exponential receives e^min (x, 40).
-    Beyond 40 the sum rounds to e^x and the result equals x to double precision, which also
-    keeps e^x finite. */
-template <typename V>
-inline V softplus (V x, V& exponential) noexcept
+/** Whether every lane of a comparison's result is true. */
+template <typename M>
+inline bool allOf (M m) noexcept
 {
+#if defined(__SSE2__)
+    if constexpr (! isNative<M>())
+        return allOf (lowHalf (m)) && allOf (highHalf (m));
+    else if constexpr (lanesOf<M> == 2)
+        return _mm_movemask_pd ((__m128d) m) == 0x3;
+    #if defined(__AVX__)
+    else if constexpr (lanesOf<M> == 4)
+        return _mm256_movemask_pd ((__m256d) m) == 0xf;
+    #endif
+    #if defined(__AVX512F__)
+    else
+        return _mm512_movepi64_mask ((__m512i) m) == 0xff;
+    #endif
+#else
+    bool all = true;
+    for (int lane = 0; lane < lanesOf<M>; ++lane)
+        all = all && m[lane] != 0;
+    return all;
+#endif
+}
+
+/** ln (e^x + 1) for any x: the plain engine's softplus; decay receives e^-min (x, 40).
+    Beyond 40 the sum rounds to e^x and the result equals x to double precision.
+    Where every lane is 8 or more, as while a cell works normally, the result is
+    x + ln (1 + e^-x) with the logarithm's series to the fourth power (e^-x is below 3.4e-4,
+    so the remainder is below 1e-18): no logarithm on the way, and the feedback through the
+    cells is about forty cycles shorter. Beyond 40, e^-x is left as it is: it only moves the
+    result and the caller's terms far below an ulp. */
+template <typename V>
+inline V softplus (V x, V& decay) noexcept
+{
+    if (allOf (x >= 8.0))
+    {
+        decay = exp (-x);
+        const V y2 = decay * decay;
+        const V series = mulAdd (y2, mulAdd (decay, -1.0 / 4.0, 1.0 / 3.0), mulAdd (decay, -1.0 / 2.0, 1.0));
+        return mulAdd (decay, series, x);
+    }
+
     const auto large = x > 40.0;
-    exponential = exp (select<V> (large, broadcast<V> (40.0), x));
+    const V exponential = exp (select<V> (large, broadcast<V> (40.0), x));
+    decay = 1.0 / exponential;
     return select<V> (large, x, log (exponential + 1.0));
 }
 
