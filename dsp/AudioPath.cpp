@@ -8,13 +8,17 @@
 
 namespace
 {
-    // A faulty upstream plug-in can send NaN or infinity; nothing downstream is ever reset, so
-    // such samples enter as silence.
+    // Beyond +120 dBFS a sample is a fault upstream, not audio.
+    constexpr double largestPlausibleSample = 1.0e6;
+
+    // A faulty upstream plug-in can send NaN, infinity or absurd values; nothing downstream is
+    // ever reset, and the detectors would take seconds to forget such a level, so these samples
+    // enter as silence (NaN fails the comparison too).
     template <typename Sample>
     double readSample (Sample s) noexcept
     {
         const auto x = static_cast<double> (s);
-        return std::isfinite (x) ? x : 0.0;
+        return std::abs (x) <= largestPlausibleSample ? x : 0.0;
     }
 
     // The plug-in never hands a non-finite sample to the host.

@@ -197,9 +197,9 @@ TEST (AudioPath, GainReductionMeterBallisticsFollowTheSpeedSetting)
     EXPECT_GT (fast.rise, slow.rise + 12000);
 }
 
-TEST (AudioPath, NonFiniteInputActsAsSilence)
+TEST (AudioPath, NonFiniteAndAbsurdInputActsAsSilence)
 {
-    const double bad[] = { std::nan (""), INFINITY, -INFINITY };
+    const double bad[] = { std::nan (""), INFINITY, -INFINITY, 1e30, -1e30, 1.1e6 };
 
     for (double value : bad)
     {
@@ -224,9 +224,9 @@ TEST (AudioPath, NonFiniteInputActsAsSilence)
     }
 }
 
-TEST (AudioPath, HugeInputGivesFiniteOutputAndProcessingResumes)
+TEST (AudioPath, LoudInputWithinTheGuardGivesFiniteOutputAndProcessingResumes)
 {
-    for (double value : { 1e30, -1e30, 1e15 })
+    for (double value : { 1e6, -1e6, 1e3 })
     {
         for (bool stereo : { false, true })
         {

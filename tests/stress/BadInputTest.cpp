@@ -1,9 +1,7 @@
 // Bad audio from upstream through the hosted plug-in: NaN, infinities, huge values, denormals,
 // full-scale DC and full-scale Nyquist. The output must stay finite while it lasts, and soon after
-// it ends the plug-in must process normally again: its output then follows a twin instance that
-// only ever heard the clean programme. Anything that is not a number, or lies within full scale,
-// is forgotten within one block; sustained values near 1e30 drive the modelled input stage so far
-// that its own memory of them takes up to 13 blocks (about 140 ms) to fade.
+// it ends the plug-in must process normally again within one block: its output then follows a
+// twin instance that only ever heard the clean programme.
 
 #include "tests/stress/HostStress.h"
 
@@ -27,11 +25,10 @@ namespace
     {
         const char* name;
         double (*sample) (int index, double sine);
-        // The clean block, counted from 0 after the bad input, from which the output is normal.
-        int normalFromBlock = 1;
     };
 
-    constexpr int afterHugeInput = 16;
+    // The clean block, counted from 0 after the bad input, from which the output is normal.
+    constexpr int normalFromBlock = 1;
 
     const BadInput badInputs[] = {
         { "NaN", [] (int, double) { return std::numeric_limits<double>::quiet_NaN(); } },
@@ -39,10 +36,10 @@ namespace
         { "MinusInfinity", [] (int, double) { return -std::numeric_limits<double>::infinity(); } },
         { "NaNInsideTheProgramme",
           [] (int i, double sine) { return i % 7 == 3 ? std::numeric_limits<double>::quiet_NaN() : sine; } },
-        { "Huge", [] (int, double) { return 1.0e30; }, afterHugeInput },
-        { "HugeNegative", [] (int, double) { return -1.0e30; }, afterHugeInput },
-        { "HugeAlternating", [] (int i, double) { return i % 2 == 0 ? 1.0e30 : -1.0e30; }, afterHugeInput },
-        { "HugeInsideTheProgramme", [] (int i, double sine) { return i % 7 == 3 ? 1.0e30 : sine; }, afterHugeInput },
+        { "Huge", [] (int, double) { return 1.0e30; } },
+        { "HugeNegative", [] (int, double) { return -1.0e30; } },
+        { "HugeAlternating", [] (int i, double) { return i % 2 == 0 ? 1.0e30 : -1.0e30; } },
+        { "HugeInsideTheProgramme", [] (int i, double sine) { return i % 7 == 3 ? 1.0e30 : sine; } },
         { "FloatDenormals", [] (int i, double) { return i % 2 == 0 ? 1.0e-40 : -1.0e-40; } },
         { "DoubleDenormals", [] (int, double) { return 4.9e-320; } },
         { "DcFullScale", [] (int, double) { return 1.0; } },
@@ -134,14 +131,14 @@ TEST_P (BadInputTest, OutputStaysFiniteAndNormalProcessingResumes)
                 << "bad block " << block;
         }
 
-        for (int block = 0; block < bad.normalFromBlock + checkedBlocks; ++block)
+        for (int block = 0; block < normalFromBlock + checkedBlocks; ++block)
         {
             // Both twins hear the same programme again, sample for sample.
             std::vector<double> sines;
             ASSERT_TRUE (reference.play (blockSize, nextSine (reference, sines)));
             ASSERT_TRUE (player.play (blockSize, [&] (int i) { return sines[(size_t) i]; })) << "clean block " << block;
 
-            if (block < bad.normalFromBlock)
+            if (block < normalFromBlock)
                 continue;
 
             std::vector<double> output, expected;
