@@ -104,14 +104,14 @@ enum ToggleIndex
 
 const char* const knobModeItems[] = { "vertical", "horizontal", "vert. & hor." };
 
-std::unique_ptr<juce::Label> makeLabel (const LabelSpec& spec)
+std::unique_ptr<juce::Label> makeLabel (const LabelSpec& row)
 {
-    auto label = std::make_unique<juce::Label> (spec.name, spec.text);
-    label->setFont (juce::Font (spec.heading ? 22.0f : 14.0f, juce::Font::plain)
-                        .withTypefaceStyle (spec.heading ? "Bold" : "Regular"));
-    label->setJustificationType (spec.heading ? juce::Justification::centred : juce::Justification::centredLeft);
+    auto label = std::make_unique<juce::Label> (row.name, row.text);
+    label->setFont (juce::Font (row.heading ? 22.0f : 14.0f, juce::Font::plain)
+                        .withTypefaceStyle (row.heading ? "Bold" : "Regular"));
+    label->setJustificationType (row.heading ? juce::Justification::centred : juce::Justification::centredLeft);
     label->setEditable (false, false, false);
-    label->setColour (juce::Label::textColourId, juce::Colour (spec.colour));
+    label->setColour (juce::Label::textColourId, juce::Colour (row.colour));
     label->setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
     label->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
     return label;
@@ -137,10 +137,10 @@ SettingsComponent::SettingsComponent()
 
     for (size_t i = 0; i < numToggleButtons; ++i)
     {
-        const auto& spec = toggleSpecs[i];
-        toggleButtons[i] = makeTextButton (spec.name, spec.text);
-        toggleButtons[i]->setConnectedEdges (spec.connectedEdges);
-        toggleButtons[i]->setRadioGroupId (spec.radioGroup);
+        const auto& row = toggleSpecs[i];
+        toggleButtons[i] = makeTextButton (row.name, row.text);
+        toggleButtons[i]->setConnectedEdges (row.connectedEdges);
+        toggleButtons[i]->setRadioGroupId (row.radioGroup);
     }
 
     knobModeBox = std::make_unique<juce::ComboBox> ("comboboxKnobMode");

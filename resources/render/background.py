@@ -36,7 +36,7 @@ def bezel(rgb):
     rgb = rgb * (1 - 0.6 * np.roll(np.roll(shadow, 4 * SUPER, 0), 3 * SUPER, 1)[..., None])
     t = np.clip(d_in / np.maximum(d_in - d_out, 1e-3), 0, 1)
     height = np.sqrt(np.clip(t * (1 - t), 0, 1)) * 9
-    diffuse, specular = shade(height, 1.0, spec=0.55, shininess=50)
+    diffuse, specular = shade(height, 1.0, gloss=0.55, shininess=50)
     frame = (0.006 + 0.035 * diffuse)[..., None] * np.array([1, 1, 1.08]) + specular[..., None]
     rgb = blend(rgb, np.zeros(3), outer) + frame * outer[..., None]
     bead = np.exp(-((d_in - 1.2) / 0.7) ** 2) * (d_in > -0.5)
@@ -59,7 +59,7 @@ def lever_plate(rgb):
     streaks = np.asarray(common.blur(rng.random((SH, 1)).repeat(SW, axis=1), 0.6))
     tone = 0.20 + 0.07 * streaks + 0.05 * (1 - X / W)
     edge = np.clip(-d / 2.0, 0, 1)
-    diffuse, specular = shade(edge * 2, 1.0, spec=0.3, shininess=20)
+    diffuse, specular = shade(edge * 2, 1.0, gloss=0.3, shininess=20)
     steel = (tone * (0.6 + 0.5 * diffuse))[..., None] * np.array([0.95, 0.97, 1.0]) + specular[..., None]
     shadow = common.blur(plate_mask, 3 * SUPER)
     rgb = rgb * (1 - 0.45 * np.roll(np.roll(shadow, 2 * SUPER, 0), 2 * SUPER, 1)[..., None])

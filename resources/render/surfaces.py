@@ -72,7 +72,7 @@ def leather_height():
     return pebble * 0.9 + fbm(40, 3, 11) * 0.5
 
 
-def shade(height, strength, spec=0.0, shininess=30):
+def shade(height, strength, gloss=0.0, shininess=30):
     """Diffuse and specular shading of a height field (heights in artwork pixels)."""
     gy, gx = np.gradient(height * SUPER * strength)
     n = np.stack([-gx, -gy, np.ones_like(gx)], axis=2)
@@ -80,13 +80,13 @@ def shade(height, strength, spec=0.0, shininess=30):
     diffuse = np.clip((n * LIGHT).sum(axis=2), 0, 1)
     half = LIGHT + np.array([0, 0, 1.0])
     half /= np.linalg.norm(half)
-    specular = np.clip((n * half).sum(axis=2), 0, 1) ** shininess * spec
+    specular = np.clip((n * half).sum(axis=2), 0, 1) ** shininess * gloss
     return diffuse, specular
 
 
 def plate():
     height = leather_height()
-    diffuse, specular = shade(height, 0.9, spec=0.07, shininess=10)
+    diffuse, specular = shade(height, 0.9, gloss=0.07, shininess=10)
     base = np.array([0.150, 0.190, 0.240])  # blue-grey, linear light
     mottle = 0.92 + 0.16 * fbm(120, 3, 3)[..., None]
     # light falls off gently from the upper left, as in a studio photograph

@@ -1,7 +1,7 @@
 #include "tools/common/Chart.h"
 #include "tools/measure/FrequencyResponse.h"
 #include "tools/measure/GainReductionTable.h"
-#include "tools/measure/HarmonicSpectrum.h"
+#include "tools/measure/HarmonicAnalysis.h"
 #include "tools/measure/StaticCurve.h"
 #include "tools/measure/TimingResponse.h"
 
@@ -24,7 +24,7 @@ namespace
     const Plot plots[] = {
         { "static-curve.png", StaticCurve::measureAndPlot },
         { "timing.png", TimingResponse::measureAndPlot },
-        { "harmonics.png", HarmonicSpectrum::measureAndPlot },
+        { "harmonics.png", HarmonicAnalysis::measureAndPlot },
         { "frequency-response.png", FrequencyResponse::measureAndPlot },
     };
 

@@ -4,7 +4,7 @@
 
 // The harmonics of a 1 kHz sine at three input levels, relative to the fundamental, with the
 // total harmonic distortion of each.
-class HarmonicSpectrum
+class HarmonicAnalysis
 {
 public:
     static juce::Image measureAndPlot();

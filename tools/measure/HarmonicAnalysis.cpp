@@ -1,4 +1,4 @@
-#include "tools/measure/HarmonicSpectrum.h"
+#include "tools/measure/HarmonicAnalysis.h"
 
 #include "tools/common/Chart.h"
 #include "tools/common/ParallelFor.h"
@@ -45,7 +45,7 @@ namespace
     }
 }
 
-juce::Image HarmonicSpectrum::measureAndPlot()
+juce::Image HarmonicAnalysis::measureAndPlot()
 {
     Spectrum spectra[numLevels];
     parallelFor (numLevels, [&] (int l) { spectra[l] = measure (levels[l]); });
