@@ -255,6 +255,11 @@ void FastCompressorEngine::loadStageDesigns() noexcept
         state.releaseCoef[lane] = stage.progressiveRelease ? stage.releaseCoef : stage.fixedReleaseCoef;
     }
 
+    const auto progressive = [this] (int s) { return stageDesigns[s].progressiveAttack && stageDesigns[s].progressiveRelease; };
+    const auto fixed = [this] (int s) { return ! stageDesigns[s].progressiveAttack && ! stageDesigns[s].progressiveRelease; };
+    using S = EngineSettings;
+    state.onlySecondChainUpdatesTimes = fixed (S::stageA) && fixed (S::stageB) && progressive (S::stageC) && progressive (S::stageD);
+
     // these are the same for every stage
     const auto& stage = stageDesigns[0];
     state.stageSampleRate = stage.sampleRate;

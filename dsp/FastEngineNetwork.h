@@ -134,46 +134,72 @@ inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) n
     ln softplus (arg) = ln arg + e^-arg / arg: computed from arg and the cell's e^-arg (the
     decay, far below an ulp of the sum beyond 40) alongside the cell's own softplus instead of
     after it. Below, the share is 1 whatever the logarithm. */
-template <typename V, int offset>
-inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
+template <typename V>
+__attribute__ ((always_inline)) inline V reductionShare (const FastEngineState& s, V plate, V arg, V decay) noexcept
 {
-    // 0.001 rounded to single precision, as in the plain stage
-    constexpr double msToSeconds = 0.0010000000474974513;
-    using M = MaskOf<V>;
-
     const V positive = greaterOf (broadcast<V> (1.0), arg);
     const V logShape = log (positive) + decay / positive;
     // the decibels scaled to the share in one step: the clamp to [0, 1] also does what the
     // plain stage's test for a negative reduction and its cap at 32 dB do
     constexpr double dbShare = -8.685889638065037 * 0.03125;
     const V measured = stdClamp (mulAdd (logShape, broadcast<V> (dbShare), broadcast<V> (dbShare * s.logReductionScale)), 0.0, 1.0);
-    const V g = select<V> (abs (plate) > 1e-9, select<V> (arg < 19.0, broadcast<V> (1.0), measured),
-                           broadcast<V> (s.silentReductionShare));
-    store (s.lastReductionShare + offset, g);
+    return select<V> (abs (plate) > 1e-9, select<V> (arg < 19.0, broadcast<V> (1.0), measured), broadcast<V> (s.silentReductionShare));
+}
 
-    // a time in milliseconds to the coefficient e^(-1 / samples), the milliseconds' range
-    // scaled to samples beforehand so that g is one multiply-add from the divisor
-    const double samplesPerMs = msToSeconds * s.stageSampleRate;
-    const auto coefficientAt = [&] (const double* noReductionMs, const double* fullReductionMs)
-    {
-        const V noReduction = load<V> (noReductionMs);
-        const V range = load<V> (fullReductionMs) - noReduction;
-        return exp (-1.0 / mulAdd (g, range * samplesPerMs, noReduction * samplesPerMs));
-    };
+/** A time between its milliseconds at no and at full reduction to the coefficient
+    e^(-1 / samples), the range scaled to samples first so that g is one multiply-add from the
+    divisor. */
+template <typename V>
+__attribute__ ((always_inline)) inline V timeCoefficient (const FastEngineState& s, V g, V noReductionMs, V fullReductionMs) noexcept
+{
+    // 0.001 rounded to single precision, as in the plain stage
+    const double samplesPerMs = 0.0010000000474974513 * s.stageSampleRate;
+    return exp (-1.0 / mulAdd (g, (fullReductionMs - noReductionMs) * samplesPerMs, noReductionMs * samplesPerMs));
+}
+
+template <typename V, int offset>
+inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
+{
+    using M = MaskOf<V>;
+    const V g = reductionShare (s, plate, arg, decay);
+    store (s.lastReductionShare + offset, g);
 
     if (s.anyProgressiveRelease)
     {
-        const V coef = coefficientAt (s.releaseAtNoReduction + offset, s.releaseAtFullReduction + offset);
+        const V coef = timeCoefficient (s, g, load<V> (s.releaseAtNoReduction + offset), load<V> (s.releaseAtFullReduction + offset));
         const M progressive = (M) load<V> (s.progressiveReleaseMask + offset);
         store (s.releaseCoef + offset, select<V> (progressive, coef, load<V> (s.releaseCoef + offset)));
     }
 
     if (s.anyProgressiveAttack)
     {
-        const V coef = coefficientAt (s.attackAtNoReduction + offset, s.attackAtFullReduction + offset);
+        const V coef = timeCoefficient (s, g, load<V> (s.attackAtNoReduction + offset), load<V> (s.attackAtFullReduction + offset));
         const M progressive = (M) load<V> (s.progressiveAttackMask + offset);
         store (s.attackCoef + offset, select<V> (progressive, coef, load<V> (s.attackCoef + offset)));
         store (s.attackWeight + offset, select<V> (progressive, raisedCosine (coef), load<V> (s.attackWeight + offset)));
+    }
+}
+
+/** updateTimes over all four stages for timings where only stages C and D (lanes 1 and 3)
+    have programme-dependent times, attack and release both: the measurement runs on those two
+    lanes only, and their attacks and releases share one vector. */
+inline void updateSecondChainTimes (FastEngineState& s, Double4 plate, Double4 arg, Double4 decay) noexcept
+{
+    const Double2 g = reductionShare (s, __builtin_shufflevector (plate, plate, 1, 3), __builtin_shufflevector (arg, arg, 1, 3),
+                                      __builtin_shufflevector (decay, decay, 1, 3));
+    const Double4 noReduction { s.attackAtNoReduction[1], s.attackAtNoReduction[3], s.releaseAtNoReduction[1], s.releaseAtNoReduction[3] };
+    const Double4 fullReduction { s.attackAtFullReduction[1], s.attackAtFullReduction[3], s.releaseAtFullReduction[1],
+                                  s.releaseAtFullReduction[3] };
+    const Double4 coef = timeCoefficient (s, join (g, g), noReduction, fullReduction);
+    const Double2 weight = raisedCosine (lowHalf (coef));
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const int lane = 2 * i + 1;
+        s.lastReductionShare[lane] = g[i];
+        s.attackCoef[lane] = coef[i];
+        s.releaseCoef[lane] = coef[2 + i];
+        s.attackWeight[lane] = weight[i];
     }
 }
 
@@ -338,12 +364,17 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
         ends = amplifyEnds<numChannels> (s, previousStartOut, highHalf (mu));
     }
 
-    if (updatesTimes (s))
+    if (s.onlySecondChainUpdatesTimes || updatesTimes (s))
     {
         const Double2 startPlate = leftLanes (starts.plate), endPlate = leftLanes (ends.plate);
         const Double2 startArg = leftLanes (starts.arg), endArg = leftLanes (ends.arg);
         const Double2 startDecay = leftLanes (starts.decay), endDecay = leftLanes (ends.decay);
-        updateTimes<Double4, startLanes> (s, join (startPlate, endPlate), join (startArg, endArg), join (startDecay, endDecay));
+        const Double4 plate = join (startPlate, endPlate), arg = join (startArg, endArg), decay = join (startDecay, endDecay);
+
+        if (s.onlySecondChainUpdatesTimes)
+            updateSecondChainTimes (s, plate, arg, decay);
+        else
+            updateTimes<Double4, startLanes> (s, plate, arg, decay);
     }
 
     finishNetwork<numChannels> (s, previousX, ends.out);

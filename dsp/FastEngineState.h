@@ -47,6 +47,8 @@ struct FastEngineState
     /** All bits set in a lane whose stage has a progressive attack or release. */
     alignas (32) double progressiveAttackMask[4] {}, progressiveReleaseMask[4] {};
     bool anyProgressiveAttack = false, anyProgressiveRelease = false;
+    /** Stages C and D have programme-dependent attack and release, A and B neither. */
+    bool onlySecondChainUpdatesTimes = false;
     /** Set by every sample; tells the next set-up that the stages have moved since the last. */
     bool advancedSinceSetup = false;
     double stageSampleRate = 44100.0;

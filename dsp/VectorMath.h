@@ -341,14 +341,14 @@ inline bool allOf (M m) noexcept
     Where every lane is 8 or more, as while a cell works normally, the result is
     x + ln (1 + e^-x) with the logarithm's series to the fourth power (e^-x is below 3.4e-4,
     so the remainder is below 1e-18): no logarithm on the way, and the feedback through the
-    cells is about forty cycles shorter. Beyond 40, e^-x is left as it is: it only moves the
-    result and the caller's terms far below an ulp. */
+    cells is about forty cycles shorter. The cap at 40 also keeps the series' powers of e^-x
+    clear of subnormal numbers, which cost the processor a slow assist each. */
 template <typename V>
 inline V softplus (V x, V& decay) noexcept
 {
     if (allOf (x >= 8.0))
     {
-        decay = exp (-x);
+        decay = exp (-lesserOf (x, broadcast<V> (40.0)));
         const V y2 = decay * decay;
         const V series = mulAdd (y2, mulAdd (decay, -1.0 / 4.0, 1.0 / 3.0), mulAdd (decay, -1.0 / 2.0, 1.0));
         return mulAdd (decay, series, x);
