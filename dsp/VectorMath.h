@@ -336,28 +336,41 @@ inline bool allOf (M m) noexcept
 #endif
 }
 
-/** ln (e^x + 1) for any x: the plain engine's softplus; decay receives e^-min (x, 40).
-    Beyond 40 the sum rounds to e^x and the result equals x to double precision.
-    Where every lane is 8 or more, as while a cell works normally, the result is
-    x + ln (1 + e^-x) with the logarithm's series to the fourth power (e^-x is below 3.4e-4,
-    so the remainder is below 1e-18): no logarithm on the way, and the feedback through the
-    cells is about forty cycles shorter. The cap at 40 also keeps the series' powers of e^-x
-    clear of subnormal numbers, which cost the processor a slow assist each. */
+/** ln (e^x + 1) for any x: the plain engine's softplus; decay receives e^-min (x, 40), or 0
+    where every lane is beyond 40 (the callers add decay / x to ln x, and beyond 40 that term
+    lies below half an ulp of the sum either way).
+    Beyond 40 the sum rounds to e^x and the result equals x to double precision. From 8 on the
+    result is x + ln (1 + e^-x) with the logarithm's series to the fourth power (e^-x is below
+    3.4e-4, so the remainder is below 1e-18), which skips the logarithm and shortens the
+    feedback through the cells by about forty cycles; below 8, ln (e^x + 1) itself. Each lane's
+    result depends on its own x only, whichever lanes share its vector, so a block renders the
+    same bits as single frames. The cap at 40 keeps the series' powers of e^-x clear of
+    subnormal numbers, which cost the processor a slow assist each. */
 template <typename V>
 inline V softplus (V x, V& decay) noexcept
 {
-    if (allOf (x >= 8.0))
+    if (allOf (x > 40.0))
     {
-        decay = exp (-lesserOf (x, broadcast<V> (40.0)));
-        const V y2 = decay * decay;
-        const V series = mulAdd (y2, mulAdd (decay, -1.0 / 4.0, 1.0 / 3.0), mulAdd (decay, -1.0 / 2.0, 1.0));
-        return mulAdd (decay, series, x);
+        decay = V {};
+        return x;
+    }
+
+    const V smallDecay = exp (-lesserOf (x, broadcast<V> (40.0)));
+    const V y2 = smallDecay * smallDecay;
+    const V series = mulAdd (y2, mulAdd (smallDecay, -1.0 / 4.0, 1.0 / 3.0), mulAdd (smallDecay, -1.0 / 2.0, 1.0));
+    const V fromSeries = mulAdd (smallDecay, series, x);
+    const auto usesSeries = x >= 8.0;
+
+    if (allOf (usesSeries))
+    {
+        decay = smallDecay;
+        return fromSeries;
     }
 
     const auto large = x > 40.0;
     const V exponential = exp (select<V> (large, broadcast<V> (40.0), x));
-    decay = 1.0 / exponential;
-    return select<V> (large, x, log (exponential + 1.0));
+    decay = select<V> (usesSeries, smallDecay, 1.0 / exponential);
+    return select<V> (usesSeries, fromSeries, log (exponential + 1.0));
 }
 
 /** (1 - cos (pi a)) / 2 for a in [0, 1], computed as sin^2 (pi a / 2): the same value, and the
