@@ -78,13 +78,28 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
     const Double2 trackState = loadChannels<numChannels> (s.inTrackState);
     const Double2 d = xs - lowState;
     const Double2 u = xs + trackState;
-    const Double4 rational = rationalCurve (__builtin_shufflevector (d * loadChannels<numChannels> (s.inDrive), u, 0, 1, 2, 3));
-    const Double4 soft = sqrtCurve (__builtin_shufflevector (d, u, 0, 1, 2, 3));
+    const Double2 driven = d * loadChannels<numChannels> (s.inDrive);
+    Double2 rationalA, rationalB, softA, softB;
+
+    if constexpr (numChannels == 2)
+    {
+        const Double4 rational = rationalCurve (__builtin_shufflevector (driven, u, 0, 1, 2, 3));
+        const Double4 soft = sqrtCurve (__builtin_shufflevector (d, u, 0, 1, 2, 3));
+        rationalA = lowHalf (rational), rationalB = highHalf (rational);
+        softA = lowHalf (soft), softB = highHalf (soft);
+    }
+    else
+    {
+        // one lane per curve input: half the divider's work of a four-lane vector
+        const Double2 rational = rationalCurve (__builtin_shufflevector (driven, u, 0, 2));
+        const Double2 soft = sqrtCurve (__builtin_shufflevector (d, u, 0, 2));
+        rationalA = __builtin_shufflevector (rational, rational, 0, 0), rationalB = __builtin_shufflevector (rational, rational, 1, 1);
+        softA = __builtin_shufflevector (soft, soft, 0, 0), softB = __builtin_shufflevector (soft, soft, 1, 1);
+    }
+
     const auto positive = xs > 0.0;
-    const Double2 curveA = select<Double2> (positive, loadChannels<numChannels> (s.inOutScale) * __builtin_shufflevector (rational, rational, 0, 1),
-                                            __builtin_shufflevector (soft, soft, 0, 1));
-    const Double2 curveB = select<Double2> (positive, __builtin_shufflevector (rational, rational, 2, 3),
-                                            __builtin_shufflevector (soft, soft, 2, 3));
+    const Double2 curveA = select<Double2> (positive, loadChannels<numChannels> (s.inOutScale) * rationalA, softA);
+    const Double2 curveB = select<Double2> (positive, rationalB, softB);
     storeChannels<numChannels> (s.inSmoother, sm);
     storeChannels<numChannels> (s.inPeak, peak);
     storeChannels<numChannels> (s.inLowState, lowState + (curveA - lowState) * loadChannels<numChannels> (s.inLowCoef));
