@@ -31,10 +31,16 @@ juce::Colour Chart::colour (int index)
     return juce::Colour (palette[index % 6]);
 }
 
-juce::Image Chart::createCanvas (int width, int height)
+juce::Image Chart::renderStacked (std::initializer_list<const Chart*> charts, int width, int height)
 {
     juce::Image image (juce::Image::RGB, width, height, true);
-    juce::Graphics (image).fillAll (juce::Colours::white);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::white);
+
+    auto area = image.getBounds().toFloat().reduced (8.0f);
+    const auto rowHeight = area.getHeight() / (float) charts.size();
+    for (const auto* chart : charts)
+        chart->draw (g, area.removeFromTop (rowHeight));
     return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <initializer_list>
 #include <vector>
 
 // A line or stem chart with labelled axes, a grid and a legend, drawn with JUCE's graphics
@@ -43,8 +44,9 @@ public:
     // Distinct colours that stay apart on white, for up to six series.
     static juce::Colour colour (int index);
 
-    // A white image of the given size, for drawing charts into.
-    static juce::Image createCanvas (int width, int height);
+    // A white image of the given size with the charts drawn into it one above the other, each
+    // given an equal share of the height.
+    static juce::Image renderStacked (std::initializer_list<const Chart*> charts, int width, int height);
 
     // Writes the image as PNG, replacing the file. Returns false when it cannot be written.
     static bool writePng (const juce::Image& image, const juce::File& file);

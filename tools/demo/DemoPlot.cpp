@@ -68,10 +68,5 @@ juce::Image DemoPlot::draw (const juce::AudioBuffer<float>& input, const juce::A
     }
     reduction.setLegendPosition (juce::Justification::topRight);
 
-    auto image = Chart::createCanvas (800, 820);
-    juce::Graphics g (image);
-    auto area = image.getBounds().toFloat().reduced (8.0f);
-    waveform.draw (g, area.removeFromTop (area.getHeight() / 2.0f));
-    reduction.draw (g, area);
-    return image;
+    return Chart::renderStacked ({ &waveform, &reduction }, 800, 820);
 }

@@ -61,8 +61,5 @@ juce::Image FrequencyResponse::measureAndPlot()
     }
 
     chart.setLegendPosition (juce::Justification::bottomRight);
-    auto image = Chart::createCanvas (800, 520);
-    juce::Graphics g (image);
-    chart.draw (g, image.getBounds().toFloat().reduced (8.0f));
-    return image;
+    return Chart::renderStacked ({ &chart }, 800, 520);
 }

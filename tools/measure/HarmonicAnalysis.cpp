@@ -75,8 +75,5 @@ juce::Image HarmonicAnalysis::measureAndPlot()
     }
 
     chart.setLegendPosition (juce::Justification::topRight);
-    auto image = Chart::createCanvas (800, 520);
-    juce::Graphics g (image);
-    chart.draw (g, image.getBounds().toFloat().reduced (8.0f));
-    return image;
+    return Chart::renderStacked ({ &chart }, 800, 520);
 }

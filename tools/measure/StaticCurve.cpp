@@ -41,8 +41,5 @@ juce::Image StaticCurve::measureAndPlot()
     }
 
     chart.setLegendPosition (juce::Justification::bottomRight);
-    auto image = Chart::createCanvas (800, 560);
-    juce::Graphics g (image);
-    chart.draw (g, image.getBounds().toFloat().reduced (8.0f));
-    return image;
+    return Chart::renderStacked ({ &chart }, 800, 560);
 }

@@ -101,10 +101,5 @@ juce::Image TimingResponse::measureAndPlot()
     const auto release = makeChart ("Release: step back down after 1 s", traces, onsetSeconds + burstSeconds, -0.1, 2.5,
                                     1.0, "s", { 0, 0.5, 1.0, 1.5, 2.0, 2.5 });
 
-    auto image = Chart::createCanvas (800, 760);
-    juce::Graphics g (image);
-    auto area = image.getBounds().toFloat().reduced (8.0f);
-    attack.draw (g, area.removeFromTop (area.getHeight() / 2.0f));
-    release.draw (g, area);
-    return image;
+    return Chart::renderStacked ({ &attack, &release }, 800, 760);
 }
