@@ -194,9 +194,10 @@ void FastCompressorEngine::setup (int timingType, double newSampleRate, double a
 
 void FastCompressorEngine::settleTimeCoefficients() noexcept
 {
-    // The kernels keep only the time coefficients the next frame uses. The one a new timing may
-    // pick up, a fixed stage's programme-dependent attack say, is computed here from the last
-    // frame's reduction, as the plain stage would have computed it on every frame.
+    // The kernels keep only what the next frame uses: the release coefficient and the attack's
+    // weight. The coefficients a new timing may pick up, the attack's and a fixed stage's
+    // programme-dependent ones, are computed here from the last frame's reduction, as the plain
+    // stage would have computed them on every frame.
     if (! state.advancedSinceSetup)
         return;
 
@@ -210,9 +211,6 @@ void FastCompressorEngine::settleTimeCoefficients() noexcept
         if (stage.progressiveAttack || stage.progressiveRelease)
         {
             stage.updateTimeCoefficients (state.lastReductionShare[lane]);
-
-            if (stage.progressiveAttack)
-                stage.attackCoef = state.attackCoef[lane];
 
             if (stage.progressiveRelease)
                 stage.releaseCoef = state.releaseCoef[lane];
@@ -249,7 +247,6 @@ void FastCompressorEngine::loadStageDesigns() noexcept
         state.anyProgressiveRelease = state.anyProgressiveRelease || stage.progressiveRelease;
 
         // what the plain stage's detector uses: a fixed time replaces the stored one
-        state.attackCoef[lane] = stage.attackCoef;
         const double attack = stage.progressiveAttack ? stage.attackCoef : stage.fixedAttackCoef;
         state.attackWeight[lane] = (1.0 - std::cos (3.141592653589793 * attack)) * 0.5;
         state.releaseCoef[lane] = stage.progressiveRelease ? stage.releaseCoef : stage.fixedReleaseCoef;
@@ -289,7 +286,7 @@ bool FastCompressorEngine::isStateFinite() const noexcept
         { s.coreDrive, 2 }, { s.coreSmoother, 2 }, { s.coreFlux, 2 }, { s.corePermeability, 2 }, { s.coreCorrection, 2 },
         { s.detB0, 4 }, { s.detB1, 4 }, { s.detB2, 4 }, { s.detA1, 4 }, { s.detA2, 4 },
         { s.detX1, 4 }, { s.detX2, 4 }, { s.detY1, 4 }, { s.detY2, 4 },
-        { s.envelope, 4 }, { s.attackWeight, 4 }, { s.releaseCoef, 4 }, { s.attackCoef, 4 },
+        { s.envelope, 4 }, { s.attackWeight, 4 }, { s.releaseCoef, 4 },
         { s.startLastOutput, 4 }, { s.endLastOutput, 4 }, { s.startFeedback, 4 }, { s.endFeedback, 4 },
         { s.feedbackHighPassState, 4 }, { s.feedbackHighPassCoef, 4 },
         { s.outLevel, 2 }, { s.outSmoother, 2 }, { s.outState, 2 },

@@ -159,7 +159,7 @@ inline void processBack (FastEngineState& s, Double2 x) noexcept
 }
 
 template <int numChannels>
-void processFrame (FastEngineState& s, double left, double right) noexcept
+__attribute__ ((flatten)) void processFrame (FastEngineState& s, double left, double right) noexcept
 {
     const Double2 networkInput = processFront<numChannels> (s, Double2 { left, right });
     const auto starts = runStarts<numChannels> (s, networkInput);
@@ -173,7 +173,7 @@ void processFrame (FastEngineState& s, double left, double right) noexcept
     network into the front or from the back into the network, so this renders the same as frame
     by frame, while the independent work fills the processor during the network's long chain. */
 template <int numChannels>
-void processBlock (FastEngineState& s, const double* const* input, double* const* output, double* gains, int numFrames) noexcept
+__attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* const* input, double* const* output, double* gains, int numFrames) noexcept
 {
     constexpr int chunkLength = 32;
     // two of each, by chunk parity: one being filled while the other is used

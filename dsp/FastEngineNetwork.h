@@ -96,13 +96,15 @@ inline V detect (FastEngineState& s, V heard) noexcept
     store (s.detY2 + offset, y1);
     store (s.detY1 + offset, t);
 
+    // the envelope steps towards t by the attack's weight or the release coefficient, K: with
+    // t + (envelope - t) K, and mu straight from the same product, K is one multiply-add from mu
     const V envelope = load<V> (s.envelope + offset);
-    const V k = load<V> (s.attackWeight + offset);
-    const V releaseCoef = load<V> (s.releaseCoef + offset);
-    const V next = select<V> (t > envelope, mulAdd (t, 1.0 - k, envelope * k), mulAdd (t, 1.0 - releaseCoef, envelope * releaseCoef));
-    store (s.envelope + offset, next);
+    const V k = select<V> (t > envelope, load<V> (s.attackWeight + offset), load<V> (s.releaseCoef + offset));
+    const V fall = envelope - t;
+    store (s.envelope + offset, mulAdd (fall, k, t));
 
-    const V mu = mulAdd (next, broadcast<V> (s.muScale), 0.67);
+    const V muScale = broadcast<V> (s.muScale);
+    const V mu = mulAdd (fall * muScale, k, mulAdd (t, muScale, broadcast<V> (0.67)));
     return lesserOf (broadcast<V> (2000.0), greaterOf (broadcast<V> (0.67), mu));
 }
 
@@ -137,24 +139,35 @@ inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) n
 template <typename V>
 __attribute__ ((always_inline)) inline V reductionShare (const FastEngineState& s, V plate, V arg, V decay) noexcept
 {
-    const V positive = greaterOf (broadcast<V> (1.0), arg);
-    const V logShape = log (positive) + decay / positive;
     // the decibels scaled to the share in one step: the clamp to [0, 1] also does what the
     // plain stage's test for a negative reduction and its cap at 32 dB do
     constexpr double dbShare = -8.685889638065037 * 0.03125;
-    const V measured = stdClamp (mulAdd (logShape, broadcast<V> (dbShare), broadcast<V> (dbShare * s.logReductionScale)), 0.0, 1.0);
-    return select<V> (abs (plate) > 1e-9, select<V> (arg < 19.0, broadcast<V> (1.0), measured), broadcast<V> (s.silentReductionShare));
+    const V measured = scaledLog (arg, dbShare, mulAdd (decay / arg, broadcast<V> (dbShare), broadcast<V> (dbShare * s.logReductionScale)));
+
+    // lanes whose share is not measured get a clamp to one value: 1 below 19, the silent
+    // cell's share for a plate of 1e-9 or less; the measurement itself may be anything there
+    const auto heard = abs (plate) > 1e-9;
+    const V silent = broadcast<V> (s.silentReductionShare);
+    const V lowest = select<V> (heard, select<V> (arg < 19.0, broadcast<V> (1.0), V {}), silent);
+    const V highest = select<V> (heard, broadcast<V> (1.0), silent);
+    return lesserOf (greaterOf (measured, lowest), highest);
 }
 
-/** A time between its milliseconds at no and at full reduction to the coefficient
-    e^(-1 / samples), the range scaled to samples first so that g is one multiply-add from the
+/** x = -1 / samples of a time between its milliseconds at no and at full reduction, for
+    timeCurve; the range is scaled to samples first so that g is one multiply-add from the
     divisor. */
 template <typename V>
-__attribute__ ((always_inline)) inline V timeCoefficient (const FastEngineState& s, V g, V noReductionMs, V fullReductionMs) noexcept
+__attribute__ ((always_inline)) inline V timeExponent (const FastEngineState& s, V g, V noReductionMs, V fullReductionMs) noexcept
 {
     // 0.001 rounded to single precision, as in the plain stage
     const double samplesPerMs = 0.0010000000474974513 * s.stageSampleRate;
-    return exp (-1.0 / mulAdd (g, (fullReductionMs - noReductionMs) * samplesPerMs, noReductionMs * samplesPerMs));
+    return -1.0 / mulAdd (g, (fullReductionMs - noReductionMs) * samplesPerMs, noReductionMs * samplesPerMs);
+}
+
+template <typename V>
+inline MaskOf<V> allLanes (bool on) noexcept
+{
+    return MaskOf<V> {} - (on ? 1 : 0);
 }
 
 template <typename V, int offset>
@@ -166,19 +179,38 @@ inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
 
     if (s.anyProgressiveRelease)
     {
-        const V coef = timeCoefficient (s, g, load<V> (s.releaseAtNoReduction + offset), load<V> (s.releaseAtFullReduction + offset));
+        const V x = timeExponent (s, g, load<V> (s.releaseAtNoReduction + offset), load<V> (s.releaseAtFullReduction + offset));
         const M progressive = (M) load<V> (s.progressiveReleaseMask + offset);
-        store (s.releaseCoef + offset, select<V> (progressive, coef, load<V> (s.releaseCoef + offset)));
+        store (s.releaseCoef + offset, select<V> (progressive, timeCurve (x, exponentialSeries, allLanes<V> (false)),
+                                                  load<V> (s.releaseCoef + offset)));
     }
 
     if (s.anyProgressiveAttack)
     {
-        const V coef = timeCoefficient (s, g, load<V> (s.attackAtNoReduction + offset), load<V> (s.attackAtFullReduction + offset));
+        const V x = timeExponent (s, g, load<V> (s.attackAtNoReduction + offset), load<V> (s.attackAtFullReduction + offset));
         const M progressive = (M) load<V> (s.progressiveAttackMask + offset);
-        store (s.attackCoef + offset, select<V> (progressive, coef, load<V> (s.attackCoef + offset)));
-        store (s.attackWeight + offset, select<V> (progressive, raisedCosine (coef), load<V> (s.attackWeight + offset)));
+        store (s.attackWeight + offset, select<V> (progressive, timeCurve (x, raisedCosineOfExponentialFit, allLanes<V> (true)),
+                                                   load<V> (s.attackWeight + offset)));
     }
 }
+
+/** The polynomials of updateSecondChainTimes' lanes: two attack weights, then two release
+    coefficients. */
+struct SecondChainFit
+{
+    constexpr SecondChainFit() noexcept
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            const double weight = raisedCosineOfExponentialFit[i], release = exponentialSeries[i];
+            coefficients[i] = Double4 { weight, weight, release, release };
+        }
+    }
+
+    Double4 coefficients[16] {};
+};
+
+constexpr SecondChainFit secondChainFit;
 
 /** updateTimes over all four stages for timings where only stages C and D (lanes 1 and 3)
     have programme-dependent times, attack and release both: the measurement runs on those two
@@ -190,16 +222,15 @@ inline void updateSecondChainTimes (FastEngineState& s, Double4 plate, Double4 a
     const Double4 noReduction { s.attackAtNoReduction[1], s.attackAtNoReduction[3], s.releaseAtNoReduction[1], s.releaseAtNoReduction[3] };
     const Double4 fullReduction { s.attackAtFullReduction[1], s.attackAtFullReduction[3], s.releaseAtFullReduction[1],
                                   s.releaseAtFullReduction[3] };
-    const Double4 coef = timeCoefficient (s, join (g, g), noReduction, fullReduction);
-    const Double2 weight = raisedCosine (lowHalf (coef));
+    const Double4 x = timeExponent (s, join (g, g), noReduction, fullReduction);
+    const Double4 curves = timeCurve (x, secondChainFit.coefficients, MaskOf<Double4> { -1, -1, 0, 0 });
 
     for (int i = 0; i < 2; ++i)
     {
         const int lane = 2 * i + 1;
         s.lastReductionShare[lane] = g[i];
-        s.attackCoef[lane] = coef[i];
-        s.releaseCoef[lane] = coef[2 + i];
-        s.attackWeight[lane] = weight[i];
+        s.attackWeight[lane] = curves[i];
+        s.releaseCoef[lane] = curves[2 + i];
     }
 }
 

@@ -39,9 +39,9 @@ struct FastEngineState
     /** The raised-cosine weight of the current attack coefficient, used while the envelope rises. */
     alignas (32) double attackWeight[4] {};
     alignas (32) double releaseCoef[4] {};
-    /** Programme-dependent times, per stage: the attack coefficient as last computed, the
-        reduction share g of the last sample, and the time ranges g moves within. */
-    alignas (32) double attackCoef[4] {}, lastReductionShare[4] {};
+    /** Programme-dependent times, per stage: the reduction share g of the last sample, and the
+        time ranges g moves within. */
+    alignas (32) double lastReductionShare[4] {};
     alignas (32) double attackAtNoReduction[4] {}, attackAtFullReduction[4] {};
     alignas (32) double releaseAtNoReduction[4] {}, releaseAtFullReduction[4] {};
     /** All bits set in a lane whose stage has a progressive attack or release. */

@@ -6,12 +6,14 @@
 // kernel translation unit is built with its own instruction set, and a shared inline copy picked
 // by the linker could run AVX2 code on a processor without it.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "dsp/LogarithmTable.h"
 
 #include <cmath>
+#include <type_traits>
 
 #if defined(__SSE2__)
     #include <immintrin.h>
@@ -237,10 +239,54 @@ inline V sqrt (V x) noexcept
 // 1.5 * 2^52: adding it rounds to an integer, which the low bits of the sum then hold.
 constexpr double roundingShifter = 6755399441055744.0;
 
+/** ln 2 in two parts (Cody and Waite): the high part times any exponent up to 2^11 is exact. */
+constexpr double ln2High = 6.93147180369123816490e-01, ln2Low = 1.90821492927058770002e-10;
+
+/** Every coefficient vector of an Estrin evaluation: a double (the same in every lane) or V. */
+template <typename V, typename C>
+inline V coefficient (C c) noexcept
+{
+    if constexpr (std::is_same_v<C, double>)
+        return broadcast<V> (c);
+    else
+        return c;
+}
+
+/** c[0] + c[1] x + ... + c[N - 1] x^(N - 1) in Estrin's scheme: pairs first, then pairs of pairs
+    with x^2, x^4, ... , so the dependent chain grows with log2 N instead of N. */
+template <typename V, typename C, std::size_t N>
+inline V polynomial (V x, const C (&c)[N]) noexcept
+{
+    constexpr std::size_t numPairs = (N + 1) / 2;
+    V terms[numPairs];
+
+    for (std::size_t i = 0; i < numPairs; ++i)
+        terms[i] = 2 * i + 1 < N ? mulAdd (x, coefficient<V> (c[2 * i + 1]), coefficient<V> (c[2 * i])) : coefficient<V> (c[2 * i]);
+
+    V power = x * x;
+    for (std::size_t n = numPairs; n > 1; n = (n + 1) / 2)
+    {
+        for (std::size_t i = 0; i < (n + 1) / 2; ++i)
+            terms[i] = 2 * i + 1 < n ? mulAdd (power, terms[2 * i + 1], terms[2 * i]) : terms[2 * i];
+
+        power = power * power;
+    }
+
+    return terms[0];
+}
+
+/** 1 / k!, k = 0 ... 15: e^r's Taylor series, whose remainder for |r| <= ln 2 / 2 is below 1e-20. */
+constexpr double exponentialSeries[16] = { 1.0, 1.0, 1.0 / 2.0, 1.0 / 6.0, 1.0 / 24.0, 1.0 / 120.0, 1.0 / 720.0,
+                                           1.0 / 5040.0, 1.0 / 40320.0, 1.0 / 362880.0, 1.0 / 3628800.0,
+                                           1.0 / 39916800.0, 1.0 / 479001600.0, 1.0 / 6227020800.0,
+                                           1.0 / 87178291200.0, 1.0 / 1307674368000.0 };
+
+/** ln 2 / 2: the reduced argument's bound, within which the series needs no reduction. */
+constexpr double reducedExponentLimit = 0.34657359027997264;
+
 /** e^x to within an ulp or so: x = k ln 2 + r with |r| <= ln 2 / 2 (Cody and Waite's two-part
-    ln 2), e^r from its Taylor series to r^13 (the remainder is below 1e-17) evaluated in
-    Estrin's scheme, which needs no division and halves the dependent chain of Horner's, then
-    scaled by 2^k. NaN passes through, below -708 the result is 0 and above 709 it is e^709. */
+    ln 2), e^r from its Taylor series, which needs no division, then scaled by 2^k. NaN passes
+    through, below -708 the result is 0 and above 709 it is e^709. */
 template <typename V>
 inline V exp (V x) noexcept
 {
@@ -250,37 +296,24 @@ inline V exp (V x) noexcept
     const V shifted = mulAdd (c, 1.44269504088896338700, roundingShifter);
     const V kd = shifted - roundingShifter;
     const M k = (M) shifted - (M) broadcast<V> (roundingShifter);
-    const V r = mulAdd (kd, broadcast<V> (-1.90821492927058770002e-10), mulAdd (kd, broadcast<V> (-6.93147180369123816490e-01), c));
-
-    const V r2 = r * r;
-    const V r4 = r2 * r2;
-    const V r8 = r4 * r4;
-    const V p01 = mulAdd (r, 1.0, 1.0);
-    const V p23 = mulAdd (r, 1.0 / 6.0, 1.0 / 2.0);
-    const V p45 = mulAdd (r, 1.0 / 120.0, 1.0 / 24.0);
-    const V p67 = mulAdd (r, 1.0 / 5040.0, 1.0 / 720.0);
-    const V p89 = mulAdd (r, 1.0 / 362880.0, 1.0 / 40320.0);
-    const V p1011 = mulAdd (r, 1.0 / 39916800.0, 1.0 / 3628800.0);
-    const V p1213 = mulAdd (r, 1.0 / 6227020800.0, 1.0 / 479001600.0);
-    const V p03 = mulAdd (r2, p23, p01);
-    const V p47 = mulAdd (r2, p67, p45);
-    const V p811 = mulAdd (r2, p1011, p89);
-    const V p07 = mulAdd (r4, p47, p03);
-    const V p813 = mulAdd (r4, p1213, p811);
-    const V y = mulAdd (r8, p813, p07);
+    const V r = mulAdd (kd, broadcast<V> (-ln2Low), mulAdd (kd, broadcast<V> (-ln2High), c));
 
     const V scale = (V) ((k + 1023) << 52);
-    return select<V> (x < -708.0, V {}, y * scale);
+    return select<V> (x < -708.0, V {}, polynomial (r, exponentialSeries) * scale);
 }
 
-/** Natural logarithm of a positive normal x, to within about an ulp of its magnitude or of
-    ln 2 where it is smaller: x = 2^e m, and with c = m cut to 7 bits after the point,
-    ln x = e ln 2 + ln c + ln (1 + r) where r = (m - c) / c lies in [0, 1/128). m - c is
-    exact; ln c and 1 / c come from a table, and ln (1 + r) from its series to r^8 (remainder
-    below 1e-20), so no division lies on the way. NaN passes through. Zero, negative, denormal
-    and infinite inputs are the caller's to avoid. */
+/** The pieces of a natural logarithm, ln x = e ln 2 + ln c + r series: x = 2^e m, and with
+    c = m cut to 7 bits after the point, r = (m - c) / c lies in [0, 1/128). m - c is exact;
+    ln c and 1 / c come from a table, and ln (1 + r) / r from its series to r^7 (the remainder
+    is below 1e-20), so no division lies on the way. */
 template <typename V>
-inline V log (V x) noexcept
+struct LogarithmParts
+{
+    V exponent, tableLogarithm, r, series;
+};
+
+template <typename V>
+inline LogarithmParts<V> logarithmParts (V x) noexcept
 {
     using M = MaskOf<V>;
     const M bits = (M) x;
@@ -304,11 +337,31 @@ inline V log (V x) noexcept
     const V q23 = mulAdd (r, -1.0 / 4.0, 1.0 / 3.0);
     const V q45 = mulAdd (r, -1.0 / 6.0, 1.0 / 5.0);
     const V q67 = mulAdd (r, -1.0 / 8.0, 1.0 / 7.0);
-    const V series = mulAdd (r4, mulAdd (r2, q67, q45), mulAdd (r2, q23, q01));
+    return { e, logarithm, r, mulAdd (r4, mulAdd (r2, q67, q45), mulAdd (r2, q23, q01)) };
+}
 
-    const V high = mulAdd (e, broadcast<V> (6.93147180369123816490e-01), logarithm);
-    const V low = mulAdd (r, series, e * 1.90821492927058770002e-10);
+/** Natural logarithm of a positive normal x, to within about an ulp of its magnitude or of
+    ln 2 where it is smaller. NaN passes through. Zero, negative, denormal and infinite inputs
+    are the caller's to avoid. */
+template <typename V>
+inline V log (V x) noexcept
+{
+    const auto p = logarithmParts (x);
+    const V high = mulAdd (p.exponent, broadcast<V> (ln2High), p.tableLogarithm);
+    const V low = mulAdd (p.r, p.series, p.exponent * ln2Low);
     return select<V> (x == x, high + low, x);
+}
+
+/** scale ln x + offset, for x as log takes it, with the series' term added last: the rest is
+    ready while the series runs, so this ends one multiply-add after it instead of three. Any
+    other x gives some finite or non-finite value, for callers that discard those lanes. */
+template <typename V>
+inline V scaledLog (V x, double scale, V offset) noexcept
+{
+    const auto p = logarithmParts (x);
+    const V whole = mulAdd (p.exponent, broadcast<V> (ln2High), p.tableLogarithm);
+    const V rest = mulAdd (whole, broadcast<V> (scale), mulAdd (p.exponent, broadcast<V> (ln2Low * scale), offset));
+    return mulAdd (p.r * scale, p.series, rest);
 }
 
 /** Whether every lane of a comparison's result is true. */
@@ -373,28 +426,45 @@ inline V softplus (V x, V& decay) noexcept
     return select<V> (usesSeries, fromSeries, log (exponential + 1.0));
 }
 
-/** (1 - cos (pi a)) / 2 for a in [0, 1], computed as sin^2 (pi a / 2): the same value, and the
-    sine's Taylor series to the 21st power is exact to double precision on [0, pi / 2]. The
-    series runs in Estrin's scheme for a short dependent chain. */
+/** sin u / u = 1 - u^2 / 3! + ... + u^20 / 21!, as a polynomial in u^2: exact to double
+    precision on [0, pi / 2]. */
+constexpr double sineSeries[11] = { 1.0, -1.0 / 6.0, 1.0 / 120.0, -1.0 / 5040.0, 1.0 / 362880.0, -1.0 / 39916800.0,
+                                    1.0 / 6227020800.0, -1.0 / 1307674368000.0, 1.0 / 355687428096000.0,
+                                    -1.0 / 121645100408832000.0, 1.0 / 51090942171709440000.0 };
+
+/** (1 - cos (pi a)) / 2 for a in [0, 1], computed as sin^2 (pi a / 2): the same value. */
 template <typename V>
 inline V raisedCosine (V a) noexcept
 {
     const V u = a * 1.5707963267948966;
-    const V z = u * u;
-    const V z2 = z * z;
-    const V z4 = z2 * z2;
-    const V z8 = z4 * z4;
-    // sin u = u (1 + z c1 + z^2 c2 + ... + z^10 c10), c_n = (-1)^n / (2n + 1)!
-    const V q01 = mulAdd (z, -1.0 / 6.0, 1.0);
-    const V q23 = mulAdd (z, -1.0 / 5040.0, 1.0 / 120.0);
-    const V q45 = mulAdd (z, -1.0 / 39916800.0, 1.0 / 362880.0);
-    const V q67 = mulAdd (z, -1.0 / 1307674368000.0, 1.0 / 6227020800.0);
-    const V q89 = mulAdd (z, -1.0 / 121645100408832000.0, 1.0 / 355687428096000.0);
-    const V q03 = mulAdd (z2, q23, q01);
-    const V q47 = mulAdd (z2, q67, q45);
-    const V q07 = mulAdd (z4, q47, q03);
-    const V q810 = mulAdd (z2, broadcast<V> (1.0 / 51090942171709440000.0), q89);
-    const V sine = u * mulAdd (z8, q810, q07);
+    const V sine = u * polynomial (u * u, sineSeries);
     return sine * sine;
+}
+
+/** raisedCosine (e^x) = sin^2 (pi e^x / 2) for x in [-ln 2 / 2, 0]: a Chebyshev fit of degree 15
+    whose error lies below 1e-18 before rounding (fitted at 50 digits with mpmath, see
+    tools/fit-raised-cosine.py). */
+constexpr double raisedCosineOfExponentialFit[16] = {
+    1.0, -1.2587775962642886e-15, -2.4674011002726486, -2.4674011003023746, 0.5900387531820667, 3.441861803915007,
+    3.5168351383732794, 1.3176673727046604, -1.0145406439316227, -1.9960070199450886, -1.604521190544977,
+    -0.6577773459641963, 0.08076183447296588, 0.3285346504957825, 0.22689284692595643, 0.06395629072793935
+};
+
+/** A time constant's coefficient e^x of x = -1 / samples, or where isWeight is set an attack's
+    weight raisedCosine (e^x). For times of 1 / (ln 2 / 2), about 2.9 samples, and longer (the
+    usual case) each is one polynomial in x, with no range reduction in the way; fit holds the
+    coefficients of each lane's polynomial (exponentialSeries or raisedCosineOfExponentialFit).
+    Shorter times take the exponential itself. Each lane's result depends on its own x only. */
+template <typename V, typename C>
+inline V timeCurve (V x, const C (&fit)[16], MaskOf<V> isWeight) noexcept
+{
+    const V fitted = polynomial (x, fit);
+    const auto withinFit = x >= -reducedExponentLimit;
+
+    if (allOf (withinFit))
+        return fitted;
+
+    const V exact = exp (x);
+    return select<V> (withinFit, fitted, select<V> (isWeight, raisedCosine (exact), exact));
 }
 } // namespace
