@@ -267,6 +267,7 @@ void FastCompressorEngine::loadStageDesigns() noexcept
     state.silentReductionShare = std::clamp (silentDb < 0.0 ? 0.0 : std::min (silentDb, 32.0) * 0.03125, 0.0, 1.0);
     state.gridFeedback = stage.gridFeedback;
     state.kp = stage.kp;
+    state.inverseKp = 1.0 / stage.kp;
     state.gridBias = stage.gridBias;
     state.kvb = stage.kvb;
 }

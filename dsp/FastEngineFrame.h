@@ -4,7 +4,8 @@
 // frame and block drivers around the network (FastEngineNetwork.h). Included only by the kernel
 // translation units, each built for one instruction set; everything here has internal linkage
 // for that reason. The colouration follows the plain engine's components operation by
-// operation and renders identical bits; the network differs from the plain one by rounding only.
+// operation, its multiply-adds written as mulAdd: the portable kernel renders the plain bits,
+// the FMA kernels fuse them and, like the network, differ from the plain engine by rounding.
 
 #include "dsp/FastEngineNetwork.h"
 
@@ -18,15 +19,15 @@ inline V rationalCurve (V x) noexcept
 {
     const V ax = abs (x);
     const V xx = x * x;
-    const V num = ((0.821226666969744 * ax + 0.893229853513558) * xx + (2.45550750702956 * ax + 2.45550750702956)) * x;
-    const V den = abs (0.814642734961073 * x * ax + x) * (xx + 2.44506634652299) + 2.44506634652299;
+    const V num = mulAdd (mulAdd (ax, 0.821226666969744, 0.893229853513558), xx, mulAdd (ax, 2.45550750702956, 2.45550750702956)) * x;
+    const V den = mulAdd (abs (mulAdd (0.814642734961073 * x, ax, x)), xx + 2.44506634652299, broadcast<V> (2.44506634652299));
     return num / den;
 }
 
 template <typename V>
 inline V sqrtCurve (V x) noexcept
 {
-    return x / sqrt (x * x + 1.0);
+    return x / sqrt (mulAdd (x, x, broadcast<V> (1.0)));
 }
 
 /** Channel lanes as one vector in stereo. A mono frame reads and writes the left lane only (the
@@ -57,6 +58,9 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
 {
     const Double2 x1 = loadChannels<numChannels> (s.eqX1), x2 = loadChannels<numChannels> (s.eqX2);
     const Double2 y1 = loadChannels<numChannels> (s.eqY1), y2 = loadChannels<numChannels> (s.eqY2);
+    // the presence equaliser stays unfused: in silence under flush-to-zero its plain form settles
+    // into a residue near the smallest normal number where a fused one reaches 0, and the input
+    // saturator takes a different side for a sample of exactly 0, which shows at the next onset
     const Double2 eq = loadChannels<numChannels> (s.eqB0) * x + loadChannels<numChannels> (s.eqB1) * x1 + loadChannels<numChannels> (s.eqB2) * x2
                        - loadChannels<numChannels> (s.eqA1) * y1 - loadChannels<numChannels> (s.eqA2) * y2;
     storeChannels<numChannels> (s.eqX2, x1);
@@ -66,13 +70,13 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
 
     // input saturator: both sides of both curves at once, then the side the scaled input picks
     const Double2 smootherState = loadChannels<numChannels> (s.inSmoother);
-    const Double2 sm = smootherState + (loadChannels<numChannels> (s.inLevel) - smootherState) * loadChannels<numChannels> (s.inSmootherCoef);
+    const Double2 sm = mulAdd (loadChannels<numChannels> (s.inLevel) - smootherState, loadChannels<numChannels> (s.inSmootherCoef), smootherState);
     const Double2 xs = eq * sm;
     const Double2 a = abs (xs);
     const Double2 oldPeak = loadChannels<numChannels> (s.inPeak);
-    const Double2 peak = select<Double2> (a > oldPeak, a, a + (oldPeak - a) * loadChannels<numChannels> (s.inPeakRelease));
+    const Double2 peak = select<Double2> (a > oldPeak, a, mulAdd (oldPeak - a, loadChannels<numChannels> (s.inPeakRelease), a));
     const Double2 trackCoef = loadChannels<numChannels> (s.inTrackCoef);
-    const Double2 k = stdMin (broadcast<Double2> (1.0), (peak * trackCoef) * 100.0 + trackCoef);
+    const Double2 k = stdMin (broadcast<Double2> (1.0), mulAdd (peak * trackCoef, broadcast<Double2> (100.0), trackCoef));
 
     const Double2 lowState = loadChannels<numChannels> (s.inLowState);
     const Double2 trackState = loadChannels<numChannels> (s.inTrackState);
@@ -102,28 +106,28 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
     const Double2 curveB = select<Double2> (positive, rationalB, softB);
     storeChannels<numChannels> (s.inSmoother, sm);
     storeChannels<numChannels> (s.inPeak, peak);
-    storeChannels<numChannels> (s.inLowState, lowState + (curveA - lowState) * loadChannels<numChannels> (s.inLowCoef));
-    storeChannels<numChannels> (s.inTrackState, trackState + (curveA - trackState) * k);
+    storeChannels<numChannels> (s.inLowState, mulAdd (curveA - lowState, loadChannels<numChannels> (s.inLowCoef), lowState));
+    storeChannels<numChannels> (s.inTrackState, mulAdd (curveA - trackState, k, trackState));
     const Double2 saturated = (curveB + curveA) * 0.36 / sm * loadChannels<numChannels> (s.inTrim);
 
     const Double2 shelfState = loadChannels<numChannels> (s.lowShelfState);
-    const Double2 shelfLowPass = shelfState + (saturated - shelfState) * loadChannels<numChannels> (s.lowShelfCoef);
+    const Double2 shelfLowPass = mulAdd (saturated - shelfState, loadChannels<numChannels> (s.lowShelfCoef), shelfState);
     storeChannels<numChannels> (s.lowShelfState, shelfLowPass);
-    const Double2 shelved = saturated + loadChannels<numChannels> (s.lowShelfAmount) * shelfLowPass;
+    const Double2 shelved = mulAdd (loadChannels<numChannels> (s.lowShelfAmount), shelfLowPass, saturated);
 
     // transformer core; the added and removed terms belong to the curve
     const Double2 coreState = loadChannels<numChannels> (s.coreSmoother);
-    const Double2 drive = coreState + (loadChannels<numChannels> (s.coreDrive) - coreState) * loadChannels<numChannels> (s.coreSmootherCoef);
+    const Double2 drive = mulAdd (loadChannels<numChannels> (s.coreDrive) - coreState, loadChannels<numChannels> (s.coreSmootherCoef), coreState);
     const Double2 z = shelved * drive;
     const Double2 oldFlux = loadChannels<numChannels> (s.coreFlux);
-    const Double2 flux = (z - loadChannels<numChannels> (s.coreLeak) * oldFlux) + oldFlux;
+    const Double2 flux = mulAdd (-loadChannels<numChannels> (s.coreLeak), oldFlux, z) + oldFlux;
     const Double2 w = stdMin (broadcast<Double2> (1.0), abs (flux));
-    const Double2 sw = stdMin (broadcast<Double2> (1.0), ((((w * w) * (-0.5) + w) - w) + w) * 0.24);
-    const Double2 q = ((((sw * sw) * (-0.33333333 * sw) + sw) - sw) + sw) * 4.166666667;
+    const Double2 sw = stdMin (broadcast<Double2> (1.0), ((mulAdd (w * w, broadcast<Double2> (-0.5), w) - w) + w) * 0.24);
+    const Double2 q = ((mulAdd (sw * sw, -0.33333333 * sw, sw) - sw) + sw) * 4.166666667;
     const Double2 r = select<Double2> (abs (q) > 1e-9, abs (flux) / q, broadcast<Double2> (1.0));
     const Double2 oldAverage = loadChannels<numChannels> (s.corePermeability);
-    const Double2 average = 0.43 * r + (oldAverage - oldAverage * 0.43);
-    const Double2 m = (r - average) * 0.691 + average;
+    const Double2 average = mulAdd (r, broadcast<Double2> (0.43), mulAdd (oldAverage, broadcast<Double2> (-0.43), oldAverage));
+    const Double2 m = mulAdd (r - average, broadcast<Double2> (0.691), average);
     const Double2 correction = (1.0 / m - loadChannels<numChannels> (s.coreCorrection)) * 0.5;
     storeChannels<numChannels> (s.coreSmoother, drive);
     storeChannels<numChannels> (s.coreFlux, flux);
@@ -137,23 +141,23 @@ template <int numChannels>
 inline void processBack (FastEngineState& s, Double2 x) noexcept
 {
     const Double2 smootherState = loadChannels<numChannels> (s.outSmoother);
-    const Double2 sm = smootherState + (loadChannels<numChannels> (s.outLevel) - smootherState) * loadChannels<numChannels> (s.outSmootherCoef);
+    const Double2 sm = mulAdd (loadChannels<numChannels> (s.outLevel) - smootherState, loadChannels<numChannels> (s.outSmootherCoef), smootherState);
     storeChannels<numChannels> (s.outSmoother, sm);
     const Double2 xs = x * sm;
     const Double2 n = select<Double2> (xs > 0.0, rationalCurve (xs), sqrtCurve (xs));
     const Double2 oldState = loadChannels<numChannels> (s.outState);
     const Double2 e = rationalCurve ((n - oldState) * loadChannels<numChannels> (s.outSlope));
-    const Double2 state = e * loadChannels<numChannels> (s.outStep) + oldState;
+    const Double2 state = mulAdd (e, loadChannels<numChannels> (s.outStep), oldState);
     storeChannels<numChannels> (s.outState, state);
     const Double2 saturated = state / sm;
 
     const Double2 shelfState = loadChannels<numChannels> (s.highShelfState);
-    const Double2 shelfLowPass = shelfState + (saturated - shelfState) * loadChannels<numChannels> (s.highShelfCoef);
+    const Double2 shelfLowPass = mulAdd (saturated - shelfState, loadChannels<numChannels> (s.highShelfCoef), shelfState);
     storeChannels<numChannels> (s.highShelfState, shelfLowPass);
-    const Double2 shelved = saturated + loadChannels<numChannels> (s.highShelfAmount) * (saturated - shelfLowPass);
+    const Double2 shelved = mulAdd (loadChannels<numChannels> (s.highShelfAmount), saturated - shelfLowPass, saturated);
 
     const Double2 dcState = loadChannels<numChannels> (s.dcBlockerState);
-    const Double2 dcLowPass = dcState + (shelved - dcState) * loadChannels<numChannels> (s.dcBlockerCoef);
+    const Double2 dcLowPass = mulAdd (shelved - dcState, loadChannels<numChannels> (s.dcBlockerCoef), dcState);
     storeChannels<numChannels> (s.dcBlockerState, dcLowPass);
     storeChannels<numChannels> (s.finalOutput, shelved - dcLowPass);
 }

@@ -120,10 +120,12 @@ template <typename V>
 inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) noexcept
 {
     const V grid = stdClamp (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
-    // kp / mu last: mu comes from the detector, at the end of the feedback loop
-    const V arg = s.kp / mu + s.kp * (grid / sqrt (plate * plate + s.kvb));
+    // the divisions by what the plate alone decides run ahead of the feedback: kp / mu last, as
+    // mu comes from the detector at the end of the loop
+    const V plateScale = s.kp / sqrt (plate * plate + s.kvb);
+    const V arg = s.kp / mu + grid * plateScale;
     V decay;
-    const V out = softplus (arg, decay) * (plate / s.kp);
+    const V out = softplus (arg, decay) * (plate * s.inverseKp);
     return { out, arg, decay };
 }
 

@@ -57,7 +57,7 @@ struct FastEngineState
     double logReductionScale = 0.0, silentReductionShare = 0.0;
 
     // gain cells
-    double gridFeedback = -0.05, kp = 464.0, gridBias = 0.1, kvb = 179.0;
+    double gridFeedback = -0.05, kp = 464.0, inverseKp = 1.0 / 464.0, gridBias = 0.1, kvb = 179.0;
     alignas (32) double startInputGain[4] {}, endCompensation[4] {}, endInputGain[4] {};
     alignas (32) double startLastOutput[4] {}, endLastOutput[4] {};
     alignas (32) double startFeedback[4] {}, endFeedback[4] {};
