@@ -14,20 +14,38 @@
 
 namespace
 {
+/** The saturators' two curves, each a quotient: the rational curve's numerator and denominator,
+    and x / sqrt (x^2 + 1). */
 template <typename V>
-inline V rationalCurve (V x) noexcept
+struct Quotient
+{
+    V numerator, denominator;
+};
+
+template <typename V>
+inline Quotient<V> rationalCurveParts (V x) noexcept
 {
     const V ax = abs (x);
     const V xx = x * x;
     const V num = mulAdd (mulAdd (ax, 0.821226666969744, 0.893229853513558), xx, mulAdd (ax, 2.45550750702956, 2.45550750702956)) * x;
     const V den = mulAdd (abs (mulAdd (0.814642734961073 * x, ax, x)), xx + 2.44506634652299, broadcast<V> (2.44506634652299));
-    return num / den;
+    return { num, den };
 }
 
 template <typename V>
-inline V sqrtCurve (V x) noexcept
+inline V rationalCurve (V x) noexcept
 {
-    return x / sqrt (mulAdd (x, x, broadcast<V> (1.0)));
+    const auto q = rationalCurveParts (x);
+    return q.numerator / q.denominator;
+}
+
+/** Where positive is set rationalCurve (r), elsewhere x / sqrt (x^2 + 1) of x = soft: the
+    quotient the side picks, in one division instead of one per curve. */
+template <typename V>
+inline V curveBySide (MaskOf<V> positive, V r, V soft) noexcept
+{
+    const auto rational = rationalCurveParts (r);
+    return select<V> (positive, rational.numerator, soft) / select<V> (positive, rational.denominator, sqrt (mulAdd (soft, soft, broadcast<V> (1.0))));
 }
 
 /** Channel lanes as one vector in stereo. A mono frame reads and writes the left lane only (the
@@ -83,27 +101,24 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
     const Double2 d = xs - lowState;
     const Double2 u = xs + trackState;
     const Double2 driven = d * loadChannels<numChannels> (s.inDrive);
-    Double2 rationalA, rationalB, softA, softB;
+    const auto positive = xs > 0.0;
+    Double2 curveA, curveB;
 
     if constexpr (numChannels == 2)
     {
-        const Double4 rational = rationalCurve (__builtin_shufflevector (driven, u, 0, 1, 2, 3));
-        const Double4 soft = sqrtCurve (__builtin_shufflevector (d, u, 0, 1, 2, 3));
-        rationalA = lowHalf (rational), rationalB = highHalf (rational);
-        softA = lowHalf (soft), softB = highHalf (soft);
+        const Double4 curves = curveBySide (join (positive, positive), __builtin_shufflevector (driven, u, 0, 1, 2, 3),
+                                            __builtin_shufflevector (d, u, 0, 1, 2, 3));
+        curveA = lowHalf (curves), curveB = highHalf (curves);
     }
     else
     {
         // one lane per curve input: half the divider's work of a four-lane vector
-        const Double2 rational = rationalCurve (__builtin_shufflevector (driven, u, 0, 2));
-        const Double2 soft = sqrtCurve (__builtin_shufflevector (d, u, 0, 2));
-        rationalA = __builtin_shufflevector (rational, rational, 0, 0), rationalB = __builtin_shufflevector (rational, rational, 1, 1);
-        softA = __builtin_shufflevector (soft, soft, 0, 0), softB = __builtin_shufflevector (soft, soft, 1, 1);
+        const Double2 curves = curveBySide (__builtin_shufflevector (positive, positive, 0, 0), __builtin_shufflevector (driven, u, 0, 2),
+                                            __builtin_shufflevector (d, u, 0, 2));
+        curveA = __builtin_shufflevector (curves, curves, 0, 0), curveB = __builtin_shufflevector (curves, curves, 1, 1);
     }
 
-    const auto positive = xs > 0.0;
-    const Double2 curveA = select<Double2> (positive, loadChannels<numChannels> (s.inOutScale) * rationalA, softA);
-    const Double2 curveB = select<Double2> (positive, rationalB, softB);
+    curveA = select<Double2> (positive, loadChannels<numChannels> (s.inOutScale) * curveA, curveA);
     storeChannels<numChannels> (s.inSmoother, sm);
     storeChannels<numChannels> (s.inPeak, peak);
     storeChannels<numChannels> (s.inLowState, mulAdd (curveA - lowState, loadChannels<numChannels> (s.inLowCoef), lowState));
@@ -144,7 +159,7 @@ inline void processBack (FastEngineState& s, Double2 x) noexcept
     const Double2 sm = mulAdd (loadChannels<numChannels> (s.outLevel) - smootherState, loadChannels<numChannels> (s.outSmootherCoef), smootherState);
     storeChannels<numChannels> (s.outSmoother, sm);
     const Double2 xs = x * sm;
-    const Double2 n = select<Double2> (xs > 0.0, rationalCurve (xs), sqrtCurve (xs));
+    const Double2 n = curveBySide (xs > 0.0, xs, xs);
     const Double2 oldState = loadChannels<numChannels> (s.outState);
     const Double2 e = rationalCurve ((n - oldState) * loadChannels<numChannels> (s.outSlope));
     const Double2 state = mulAdd (e, loadChannels<numChannels> (s.outStep), oldState);
