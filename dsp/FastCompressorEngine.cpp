@@ -145,6 +145,7 @@ FastCompressorEngine::FastCompressorEngine (InstructionSet set) noexcept
     loadColouration (state, Biquad {}, InputSaturator {}, OnePoleFilter {}, TransformerCore {}, OutputSaturator {},
                      OnePoleFilter {}, OnePoleFilter {});
     loadStageDesigns();
+    loadTimeCoefficients();
 }
 
 bool FastCompressorEngine::isAvailable (InstructionSet set) noexcept
@@ -152,12 +153,34 @@ bool FastCompressorEngine::isAvailable (InstructionSet set) noexcept
     return processorRuns (set);
 }
 
+bool FastCompressorEngine::DesignInputs::operator== (const DesignInputs& other) const noexcept
+{
+    return timingType == other.timingType && sampleRate == other.sampleRate && amount == other.amount
+           && saturationDrive == other.saturationDrive && colour == other.colour;
+}
+
 void FastCompressorEngine::setup (int timingType, double newSampleRate, double amount, double saturationDrive, double colour) noexcept
 {
-    const auto settings = EngineSettings::derive (timingType, newSampleRate, amount, saturationDrive, colour);
-    const double rate = settings.sampleRate;
-
     settleTimeCoefficients();
+
+    // A host calls this every block, mostly with the settings of the last: the designs are the
+    // same functions of the same numbers then, so only the time coefficients are refreshed.
+    const DesignInputs inputs { timingType, newSampleRate, amount, saturationDrive, colour };
+
+    if (! (hasDesigns && inputs == designedFor))
+    {
+        design (inputs);
+        designedFor = inputs;
+        hasDesigns = true;
+    }
+
+    loadTimeCoefficients();
+}
+
+void FastCompressorEngine::design (const DesignInputs& inputs) noexcept
+{
+    const auto settings = EngineSettings::derive (inputs.timingType, inputs.sampleRate, inputs.amount, inputs.saturationDrive, inputs.colour);
+    const double rate = settings.sampleRate;
 
     for (int s = 0; s < EngineSettings::numStages; ++s)
         stageDesigns[s].configure (rate, settings.attackMs, settings.releaseMs, settings.autoReleaseMs,
@@ -186,7 +209,7 @@ void FastCompressorEngine::setup (int timingType, double newSampleRate, double a
     TransformerCore core;
     core.setup (rate, settings.curveShape, settings.compressDrive);
     OutputSaturator out;
-    out.setup (rate, saturationDrive, settings.compressDrive);
+    out.setup (rate, inputs.saturationDrive, settings.compressDrive);
     loadColouration (state, eq, in, lowShelf, core, out, highShelf, dcBlocker);
 
     state.outputScale = 1.0641430182243148;
@@ -246,10 +269,6 @@ void FastCompressorEngine::loadStageDesigns() noexcept
         state.anyProgressiveAttack = state.anyProgressiveAttack || stage.progressiveAttack;
         state.anyProgressiveRelease = state.anyProgressiveRelease || stage.progressiveRelease;
 
-        // what the plain stage's detector uses: a fixed time replaces the stored one
-        const double attack = stage.progressiveAttack ? stage.attackCoef : stage.fixedAttackCoef;
-        state.attackWeight[lane] = (1.0 - std::cos (3.141592653589793 * attack)) * 0.5;
-        state.releaseCoef[lane] = stage.progressiveRelease ? stage.releaseCoef : stage.fixedReleaseCoef;
     }
 
     const auto progressive = [this] (int s) { return stageDesigns[s].progressiveAttack && stageDesigns[s].progressiveRelease; };
@@ -270,6 +289,20 @@ void FastCompressorEngine::loadStageDesigns() noexcept
     state.inverseKp = 1.0 / stage.kp;
     state.gridBias = stage.gridBias;
     state.kvb = stage.kvb;
+}
+
+void FastCompressorEngine::loadTimeCoefficients() noexcept
+{
+    for (int s = 0; s < EngineSettings::numStages; ++s)
+    {
+        const auto& stage = stageDesigns[s];
+        const int lane = FastEngineState::detectorLane (s);
+
+        // what the plain stage's detector uses: a fixed time replaces the stored one
+        const double attack = stage.progressiveAttack ? stage.attackCoef : stage.fixedAttackCoef;
+        state.attackWeight[lane] = (1.0 - std::cos (3.141592653589793 * attack)) * 0.5;
+        state.releaseCoef[lane] = stage.progressiveRelease ? stage.releaseCoef : stage.fixedReleaseCoef;
+    }
 }
 
 bool FastCompressorEngine::isStateFinite() const noexcept

@@ -68,7 +68,18 @@ public:
     bool isStateFinite() const noexcept;
 
 private:
+    /** What setup designs from. */
+    struct DesignInputs
+    {
+        int timingType;
+        double sampleRate, amount, saturationDrive, colour;
+
+        bool operator== (const DesignInputs& other) const noexcept;
+    };
+
+    void design (const DesignInputs& inputs) noexcept;
     void loadStageDesigns() noexcept;
+    void loadTimeCoefficients() noexcept;
     void settleTimeCoefficients() noexcept;
 
     InstructionSet instructionSet;
@@ -76,4 +87,6 @@ private:
     FastEngineState state;
     /** The left stages' designs; they also keep the time coefficients between blocks. */
     VariMuStage stageDesigns[4];
+    DesignInputs designedFor {};
+    bool hasDesigns = false;
 };

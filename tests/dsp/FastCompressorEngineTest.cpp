@@ -251,6 +251,54 @@ TEST (FastCompressorEngine, BlocksRenderTheSameBitsAsSingleFrames)
     }
 }
 
+TEST (FastCompressorEngine, ARepeatedSetUpRendersAsAFreshDesign)
+{
+    // a set-up with the settings of the last one keeps the designs; one engine always designs
+    // afresh (another set-up in between), the other mostly keeps them: the same bits throughout
+    for (auto set : availableInstructionSets())
+    {
+        for (int numChannels : { 1, 2 })
+        {
+            FastCompressorEngine designing { set }, keeping { set };
+            Material material;
+            const BlockSetup setups[] = { { 2, 48000.0, 0.7 }, { 5, 44100.0, 0.9 }, { 1, 44100.0, 0.3 } };
+            const BlockSetup other { 1, 96000.0, 0.1 };
+
+            for (int block = 0; block < 300; ++block)
+            {
+                const auto& s = setups[block / 100];
+                setUp (designing, other);
+                setUp (designing, s);
+                setUp (keeping, s);
+
+                double left[64], right[64], expected[2][64], gains[64], expectedGains[64];
+                for (int i = 0; i < 64; ++i)
+                {
+                    left[i] = material.sample (block * 64 + i, s.sampleRate, 0);
+                    right[i] = material.sample (block * 64 + i, s.sampleRate, 1);
+                }
+
+                const double* in[2] = { left, right };
+                double* fresh[2] = { expected[0], expected[1] };
+                double* kept[2] = { left, right };
+                designing.processBlock (numChannels, in, fresh, expectedGains, 64);
+                keeping.processBlock (numChannels, in, kept, gains, 64);
+
+                for (int i = 0; i < 64; ++i)
+                {
+                    ASSERT_EQ (left[i], expected[0][i]) << nameOf (set) << ", block " << block << ", frame " << i;
+                    ASSERT_EQ (gains[i], expectedGains[i]);
+
+                    if (numChannels == 2)
+                    {
+                        ASSERT_EQ (right[i], expected[1][i]);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST (FastCompressorEngine, HugeInputStaysFiniteAndNonFiniteStateIsDetected)
 {
     for (auto set : availableInstructionSets())
