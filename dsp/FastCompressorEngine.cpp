@@ -260,15 +260,25 @@ void FastCompressorEngine::loadStageDesigns() noexcept
         state.detA1[lane] = stage.detectorFilter.a1;
         state.detA2[lane] = stage.detectorFilter.a2;
 
-        state.attackAtNoReduction[lane] = stage.attackAtNoReduction;
-        state.attackAtFullReduction[lane] = stage.attackAtFullReduction;
-        state.releaseAtNoReduction[lane] = stage.releaseAtNoReduction;
-        state.releaseAtFullReduction[lane] = stage.releaseAtFullReduction;
+        // 0.001 rounded to single precision, as in the plain stage
+        const double samplesPerMs = 0.0010000000474974513 * stage.sampleRate;
+        state.attackSlope[lane] = (stage.attackAtFullReduction - stage.attackAtNoReduction) * samplesPerMs;
+        state.attackOffset[lane] = stage.attackAtNoReduction * samplesPerMs;
+        state.releaseSlope[lane] = (stage.releaseAtFullReduction - stage.releaseAtNoReduction) * samplesPerMs;
+        state.releaseOffset[lane] = stage.releaseAtNoReduction * samplesPerMs;
         state.progressiveAttackMask[lane] = laneMask (stage.progressiveAttack);
         state.progressiveReleaseMask[lane] = laneMask (stage.progressiveRelease);
         state.anyProgressiveAttack = state.anyProgressiveAttack || stage.progressiveAttack;
         state.anyProgressiveRelease = state.anyProgressiveRelease || stage.progressiveRelease;
+    }
 
+    for (int i = 0; i < 2; ++i)
+    {
+        const int lane = 2 * i + 1;
+        state.secondChainSlope[i] = state.attackSlope[lane];
+        state.secondChainOffset[i] = state.attackOffset[lane];
+        state.secondChainSlope[2 + i] = state.releaseSlope[lane];
+        state.secondChainOffset[2 + i] = state.releaseOffset[lane];
     }
 
     const auto progressive = [this] (int s) { return stageDesigns[s].progressiveAttack && stageDesigns[s].progressiveRelease; };
@@ -278,7 +288,6 @@ void FastCompressorEngine::loadStageDesigns() noexcept
 
     // these are the same for every stage
     const auto& stage = stageDesigns[0];
-    state.stageSampleRate = stage.sampleRate;
     state.muScale = stage.muScale;
     state.logReductionScale = std::log (stage.reductionWeight / stage.kp);
     // the plain stage's measurement for a plate of 1e-9 or less, where it assumes a fixed gain

@@ -155,15 +155,11 @@ __attribute__ ((always_inline)) inline V reductionShare (const FastEngineState& 
     return lesserOf (greaterOf (measured, lowest), highest);
 }
 
-/** x = -1 / samples of a time between its milliseconds at no and at full reduction, for
-    timeCurve; the range is scaled to samples first so that g is one multiply-add from the
-    divisor. */
+/** x = -1 / samples of a time of g slope + offset samples, for timeCurve. */
 template <typename V>
-__attribute__ ((always_inline)) inline V timeExponent (const FastEngineState& s, V g, V noReductionMs, V fullReductionMs) noexcept
+__attribute__ ((always_inline)) inline V timeExponent (V g, V slope, V offset) noexcept
 {
-    // 0.001 rounded to single precision, as in the plain stage
-    const double samplesPerMs = 0.0010000000474974513 * s.stageSampleRate;
-    return -1.0 / mulAdd (g, (fullReductionMs - noReductionMs) * samplesPerMs, noReductionMs * samplesPerMs);
+    return -1.0 / mulAdd (g, slope, offset);
 }
 
 template <typename V>
@@ -181,7 +177,7 @@ inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
 
     if (s.anyProgressiveRelease)
     {
-        const V x = timeExponent (s, g, load<V> (s.releaseAtNoReduction + offset), load<V> (s.releaseAtFullReduction + offset));
+        const V x = timeExponent (g, load<V> (s.releaseSlope + offset), load<V> (s.releaseOffset + offset));
         const M progressive = (M) load<V> (s.progressiveReleaseMask + offset);
         store (s.releaseCoef + offset, select<V> (progressive, timeCurve (x, exponentialSeries, allLanes<V> (false)),
                                                   load<V> (s.releaseCoef + offset)));
@@ -189,7 +185,7 @@ inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
 
     if (s.anyProgressiveAttack)
     {
-        const V x = timeExponent (s, g, load<V> (s.attackAtNoReduction + offset), load<V> (s.attackAtFullReduction + offset));
+        const V x = timeExponent (g, load<V> (s.attackSlope + offset), load<V> (s.attackOffset + offset));
         const M progressive = (M) load<V> (s.progressiveAttackMask + offset);
         store (s.attackWeight + offset, select<V> (progressive, timeCurve (x, raisedCosineOfExponentialFit, allLanes<V> (true)),
                                                    load<V> (s.attackWeight + offset)));
@@ -221,10 +217,7 @@ inline void updateSecondChainTimes (FastEngineState& s, Double4 plate, Double4 a
 {
     const Double2 g = reductionShare (s, __builtin_shufflevector (plate, plate, 1, 3), __builtin_shufflevector (arg, arg, 1, 3),
                                       __builtin_shufflevector (decay, decay, 1, 3));
-    const Double4 noReduction { s.attackAtNoReduction[1], s.attackAtNoReduction[3], s.releaseAtNoReduction[1], s.releaseAtNoReduction[3] };
-    const Double4 fullReduction { s.attackAtFullReduction[1], s.attackAtFullReduction[3], s.releaseAtFullReduction[1],
-                                  s.releaseAtFullReduction[3] };
-    const Double4 x = timeExponent (s, join (g, g), noReduction, fullReduction);
+    const Double4 x = timeExponent (join (g, g), load<Double4> (s.secondChainSlope), load<Double4> (s.secondChainOffset));
     const Double4 curves = timeCurve (x, secondChainFit.coefficients, MaskOf<Double4> { -1, -1, 0, 0 });
 
     for (int i = 0; i < 2; ++i)

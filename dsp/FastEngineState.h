@@ -39,11 +39,12 @@ struct FastEngineState
     /** The raised-cosine weight of the current attack coefficient, used while the envelope rises. */
     alignas (32) double attackWeight[4] {};
     alignas (32) double releaseCoef[4] {};
-    /** Programme-dependent times, per stage: the reduction share g of the last sample, and the
-        time ranges g moves within. */
+    /** Programme-dependent times, per stage: the reduction share g of the last sample, and each
+        time in samples as g slope + offset, between its lengths at no and at full reduction. */
     alignas (32) double lastReductionShare[4] {};
-    alignas (32) double attackAtNoReduction[4] {}, attackAtFullReduction[4] {};
-    alignas (32) double releaseAtNoReduction[4] {}, releaseAtFullReduction[4] {};
+    alignas (32) double attackSlope[4] {}, attackOffset[4] {}, releaseSlope[4] {}, releaseOffset[4] {};
+    /** The same for updateSecondChainTimes' lanes: the attacks of stages C and D, then their releases. */
+    alignas (32) double secondChainSlope[4] {}, secondChainOffset[4] {};
     /** All bits set in a lane whose stage has a progressive attack or release. */
     alignas (32) double progressiveAttackMask[4] {}, progressiveReleaseMask[4] {};
     bool anyProgressiveAttack = false, anyProgressiveRelease = false;
@@ -51,7 +52,6 @@ struct FastEngineState
     bool onlySecondChainUpdatesTimes = false;
     /** Set by every sample; tells the next set-up that the stages have moved since the last. */
     bool advancedSinceSetup = false;
-    double stageSampleRate = 44100.0;
     double muScale = 1280.0;
     /** ln (reductionWeight / kp), and the reduction share g of a cell whose input is silent. */
     double logReductionScale = 0.0, silentReductionShare = 0.0;
