@@ -4,8 +4,10 @@
 // frame and block drivers around the network (FastEngineNetwork.h). Included only by the kernel
 // translation units, each built for one instruction set; everything here has internal linkage
 // for that reason. The colouration follows the plain engine's components operation by
-// operation, its multiply-adds written as mulAdd: the portable kernel renders the plain bits,
-// the FMA kernels fuse them and, like the network, differ from the plain engine by rounding.
+// operation, its multiply-adds written as mulAdd (fused in the FMA kernels), except where a
+// division can be saved: the transformer core's drive cancels, and the core and the output
+// saturator each take two quotients from one division. Like the network it differs from the
+// plain engine by rounding only.
 
 #include "dsp/FastEngineNetwork.h"
 
@@ -39,13 +41,38 @@ inline V rationalCurve (V x) noexcept
     return q.numerator / q.denominator;
 }
 
-/** Where positive is set rationalCurve (r), elsewhere x / sqrt (x^2 + 1) of x = soft: the
-    quotient the side picks, in one division instead of one per curve. */
+/** The quotient of rationalCurve (r) where positive is set, elsewhere of x / sqrt (x^2 + 1) of
+    x = soft: dividing what the side picks is one division instead of one per curve. */
+template <typename V>
+inline Quotient<V> sideQuotient (MaskOf<V> positive, V r, V soft) noexcept
+{
+    const auto rational = rationalCurveParts (r);
+    return { select<V> (positive, rational.numerator, soft),
+             select<V> (positive, rational.denominator, sqrt (mulAdd (soft, soft, broadcast<V> (1.0)))) };
+}
+
 template <typename V>
 inline V curveBySide (MaskOf<V> positive, V r, V soft) noexcept
 {
-    const auto rational = rationalCurveParts (r);
-    return select<V> (positive, rational.numerator, soft) / select<V> (positive, rational.denominator, sqrt (mulAdd (soft, soft, broadcast<V> (1.0))));
+    const auto q = sideQuotient (positive, r, soft);
+    return q.numerator / q.denominator;
+}
+
+/** a / b and c / d of channel lanes in one division: in stereo as one four-lane vector, in mono
+    in the two lanes of one vector (a mono frame's second lane is otherwise a copy). */
+template <int numChannels>
+inline Quotient<Double2> divideTwice (Double2 a, Double2 b, Double2 c, Double2 d) noexcept
+{
+    if constexpr (numChannels == 2)
+    {
+        const Double4 q = join (a, c) / join (b, d);
+        return { lowHalf (q), highHalf (q) };
+    }
+    else
+    {
+        const Double2 q = Double2 { a[0], c[0] } / Double2 { b[0], d[0] };
+        return { Double2 { q[0], q[0] }, Double2 { q[1], q[1] } };
+    }
 }
 
 /** Channel lanes as one vector in stereo. A mono frame reads and writes the left lane only (the
@@ -139,16 +166,25 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
     const Double2 w = stdMin (broadcast<Double2> (1.0), abs (flux));
     const Double2 sw = stdMin (broadcast<Double2> (1.0), ((mulAdd (w * w, broadcast<Double2> (-0.5), w) - w) + w) * 0.24);
     const Double2 q = ((mulAdd (sw * sw, -0.33333333 * sw, sw) - sw) + sw) * 4.166666667;
-    const Double2 r = select<Double2> (abs (q) > 1e-9, abs (flux) / q, broadcast<Double2> (1.0));
+    // r = |flux| / q (1 where q is too small to divide by) and 1 / m in one division: with
+    // average = 0.43 r + 0.57 old, m = (r - average) 0.691 + average = rShare r + oldShare old,
+    // so for r = rn / rd, 1 / m = rd / (rShare rn + oldShare old rd), within rounding
+    const auto divides = abs (q) > 1e-9;
+    const Double2 rn = select<Double2> (divides, abs (flux), broadcast<Double2> (1.0));
+    const Double2 rd = select<Double2> (divides, q, broadcast<Double2> (1.0));
     const Double2 oldAverage = loadChannels<numChannels> (s.corePermeability);
+    constexpr double rShare = 0.691 + 0.309 * 0.43, oldShare = 0.309 * (1.0 - 0.43);
+    const auto quotients = divideTwice<numChannels> (rn, rd, rd, mulAdd (rn, broadcast<Double2> (rShare), (oldAverage * oldShare) * rd));
+    const Double2 r = quotients.numerator, inverseM = quotients.denominator;
     const Double2 average = mulAdd (r, broadcast<Double2> (0.43), mulAdd (oldAverage, broadcast<Double2> (-0.43), oldAverage));
-    const Double2 m = mulAdd (r - average, broadcast<Double2> (0.691), average);
-    const Double2 correction = (1.0 / m - loadChannels<numChannels> (s.coreCorrection)) * 0.5;
+    const Double2 correction = (inverseM - loadChannels<numChannels> (s.coreCorrection)) * 0.5;
     storeChannels<numChannels> (s.coreSmoother, drive);
     storeChannels<numChannels> (s.coreFlux, flux);
     storeChannels<numChannels> (s.corePermeability, average);
     storeChannels<numChannels> (s.coreCorrection, correction);
-    return ((z * correction) * 3.0) / drive;
+    // the plain core's ((z correction) 3) / drive with z = shelved drive: the drive cancels, to
+    // within an ulp or two, and takes a division with it
+    return (shelved * correction) * 3.0;
 }
 
 /** Output saturator with its slew limiter, high shelf and DC blocker of both channels. */
@@ -159,12 +195,15 @@ inline void processBack (FastEngineState& s, Double2 x) noexcept
     const Double2 sm = mulAdd (loadChannels<numChannels> (s.outLevel) - smootherState, loadChannels<numChannels> (s.outSmootherCoef), smootherState);
     storeChannels<numChannels> (s.outSmoother, sm);
     const Double2 xs = x * sm;
-    const Double2 n = curveBySide (xs > 0.0, xs, xs);
+    // the curve and 1 / sm in one division; the saturated level is state / sm
+    const auto side = sideQuotient (xs > 0.0, xs, xs);
+    const auto quotients = divideTwice<numChannels> (side.numerator, side.denominator, broadcast<Double2> (1.0), sm);
+    const Double2 n = quotients.numerator, inverseSm = quotients.denominator;
     const Double2 oldState = loadChannels<numChannels> (s.outState);
     const Double2 e = rationalCurve ((n - oldState) * loadChannels<numChannels> (s.outSlope));
     const Double2 state = mulAdd (e, loadChannels<numChannels> (s.outStep), oldState);
     storeChannels<numChannels> (s.outState, state);
-    const Double2 saturated = state / sm;
+    const Double2 saturated = state * inverseSm;
 
     const Double2 shelfState = loadChannels<numChannels> (s.highShelfState);
     const Double2 shelfLowPass = mulAdd (saturated - shelfState, loadChannels<numChannels> (s.highShelfCoef), shelfState);
