@@ -5,17 +5,20 @@
 #include "dsp/VariMuStage.h"
 
 /** The compressor engine of the audio path: the same model as CompressorEngine, within rounding
-    of it (the side-by-side test finds about 5e-12 at most), at about a third of its cost.
+    of it (the side-by-side test finds about 2e-13 at most), at a third to a fifth of its cost.
     - Independent work shares vector lanes: both channels' colouration, stages A and C, stages B
       and D of both channels, the four detectors and their time updates.
-    - Its own exponential, logarithm and raised cosine, with no division and few dependent steps.
+    - Its own exponential, logarithm and raised cosine, with no division and few dependent steps;
+      the time updates take the release coefficient and the attack's weight each from one
+      polynomial, and the colouration saves divisions where quotients can share one.
     - What the plain engine computes but never uses is skipped: the right-channel stages' time
-      coefficients (those stages never detect) and a fixed time's per-sample coefficient (one
-      that a timing change may pick up is computed at the next set-up, see settleTimeCoefficients).
+      coefficients (those stages never detect) and the per-sample coefficients the next frame
+      does not use (those a timing change may pick up are computed at the next set-up, see
+      settleTimeCoefficients).
     - processBlock overlaps one frame's chain starts with the previous frame's chain ends, and the
       colouration of neighbouring chunks with the network.
     Set-up runs the plain components' own designs, so every coefficient is the plain engine's to
-    the bit. Kernels for AVX2 and AVX-512 are picked at run time where the processor has them;
+    the bit, and keeps them while the settings stay the same. Kernels for AVX2 and AVX-512 are picked at run time where the processor has them;
     the portable kernel (SSE2 on x86-64, NEON on ARM64) runs anywhere.
     A plain value like CompressorEngine: copying allocates nothing. */
 class FastCompressorEngine
