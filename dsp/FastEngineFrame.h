@@ -5,9 +5,9 @@
 // translation units, each built for one instruction set; everything here has internal linkage
 // for that reason. The colouration follows the plain engine's components operation by
 // operation, its multiply-adds written as mulAdd (fused in the FMA kernels), except where a
-// division can be saved: the transformer core's drive cancels, and the core and the output
-// saturator each take two quotients from one division. Like the network it differs from the
-// plain engine by rounding only.
+// division can be saved: the transformer core's drive cancels, the core takes two quotients from
+// one division, and the saturators multiply by the inverse of their settled level. Like the
+// network it differs from the plain engine by rounding only.
 
 #include "dsp/FastEngineNetwork.h"
 
@@ -97,6 +97,19 @@ inline void storeChannels (double* p, Double2 v) noexcept
         p[0] = v[0];
 }
 
+/** 1 / sm for the saturators, which divide by their smoothed level: computed again only when the
+    smoother has moved (it settles and then holds its value), else the inverse kept in stored. */
+template <int numChannels>
+inline Double2 inverseOf (Double2 sm, Double2 previousSm, double* stored) noexcept
+{
+    if (allOf (sm == previousSm))
+        return loadChannels<numChannels> (stored);
+
+    const Double2 inverse = 1.0 / sm;
+    storeChannels<numChannels> (stored, inverse);
+    return inverse;
+}
+
 /** Presence equaliser, input saturator, low shelf and transformer core of both channels. */
 template <int numChannels>
 inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
@@ -150,7 +163,7 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
     storeChannels<numChannels> (s.inPeak, peak);
     storeChannels<numChannels> (s.inLowState, mulAdd (curveA - lowState, loadChannels<numChannels> (s.inLowCoef), lowState));
     storeChannels<numChannels> (s.inTrackState, mulAdd (curveA - trackState, k, trackState));
-    const Double2 saturated = (curveB + curveA) * 0.36 / sm * loadChannels<numChannels> (s.inTrim);
+    const Double2 saturated = (curveB + curveA) * 0.36 * inverseOf<numChannels> (sm, smootherState, s.inInverseSmoother) * loadChannels<numChannels> (s.inTrim);
 
     const Double2 shelfState = loadChannels<numChannels> (s.lowShelfState);
     const Double2 shelfLowPass = mulAdd (saturated - shelfState, loadChannels<numChannels> (s.lowShelfCoef), shelfState);
@@ -195,15 +208,12 @@ inline void processBack (FastEngineState& s, Double2 x) noexcept
     const Double2 sm = mulAdd (loadChannels<numChannels> (s.outLevel) - smootherState, loadChannels<numChannels> (s.outSmootherCoef), smootherState);
     storeChannels<numChannels> (s.outSmoother, sm);
     const Double2 xs = x * sm;
-    // the curve and 1 / sm in one division; the saturated level is state / sm
-    const auto side = sideQuotient (xs > 0.0, xs, xs);
-    const auto quotients = divideTwice<numChannels> (side.numerator, side.denominator, broadcast<Double2> (1.0), sm);
-    const Double2 n = quotients.numerator, inverseSm = quotients.denominator;
+    const Double2 n = curveBySide (xs > 0.0, xs, xs);
     const Double2 oldState = loadChannels<numChannels> (s.outState);
     const Double2 e = rationalCurve ((n - oldState) * loadChannels<numChannels> (s.outSlope));
     const Double2 state = mulAdd (e, loadChannels<numChannels> (s.outStep), oldState);
     storeChannels<numChannels> (s.outState, state);
-    const Double2 saturated = state * inverseSm;
+    const Double2 saturated = state * inverseOf<numChannels> (sm, smootherState, s.outInverseSmoother);
 
     const Double2 shelfState = loadChannels<numChannels> (s.highShelfState);
     const Double2 shelfLowPass = mulAdd (saturated - shelfState, loadChannels<numChannels> (s.highShelfCoef), shelfState);

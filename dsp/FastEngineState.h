@@ -2,6 +2,8 @@
 
 #include "dsp/DriftGenerator.h"
 
+#include <cmath>
+
 /** Every coefficient and signal state the fast engine's kernels touch per sample, as plain lane
     arrays so that the kernels load them straight into vector registers. Channel arrays are
     [left, right]. Network arrays come in three layouts:
@@ -24,6 +26,8 @@ struct FastEngineState
     alignas (16) double inLevel[2] {}, inSmootherCoef[2] {}, inSmoother[2] {}, inDrive[2] {}, inOutScale[2] {};
     alignas (16) double inTrim[2] {}, inPeak[2] {}, inPeakRelease[2] {}, inLowCoef[2] {}, inTrackCoef[2] {};
     alignas (16) double inLowState[2] {}, inTrackState[2] {};
+    /** 1 / inSmoother as of the smoother's last move (1 / 0 before it has moved). */
+    alignas (16) double inInverseSmoother[2] { HUGE_VAL, HUGE_VAL };
 
     // low shelf
     alignas (16) double lowShelfState[2] {}, lowShelfCoef[2] {}, lowShelfAmount[2] {};
@@ -69,6 +73,8 @@ struct FastEngineState
     // output saturator, high shelf and DC blocker
     alignas (16) double outLevel[2] {}, outSmootherCoef[2] {}, outSmoother[2] {}, outSlope[2] {}, outStep[2] {};
     alignas (16) double outState[2] {};
+    /** 1 / outSmoother as of the smoother's last move (1 / 0 before it has moved). */
+    alignas (16) double outInverseSmoother[2] { HUGE_VAL, HUGE_VAL };
     alignas (16) double highShelfState[2] {}, highShelfCoef[2] {}, highShelfAmount[2] {};
     alignas (16) double dcBlockerState[2] {}, dcBlockerCoef[2] {};
 
