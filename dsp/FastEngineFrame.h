@@ -16,8 +16,7 @@
 
 namespace
 {
-/** The saturators' two curves, each a quotient: the rational curve's numerator and denominator,
-    and x / sqrt (x^2 + 1). */
+/** The saturators' rational curve as its numerator and denominator. */
 template <typename V>
 struct Quotient
 {
@@ -41,27 +40,26 @@ inline V rationalCurve (V x) noexcept
     return q.numerator / q.denominator;
 }
 
-/** The quotient of rationalCurve (r) where positive is set, elsewhere of x / sqrt (x^2 + 1) of
-    x = soft: dividing what the side picks is one division instead of one per curve. */
-template <typename V>
-inline Quotient<V> sideQuotient (MaskOf<V> positive, V r, V soft) noexcept
-{
-    const auto rational = rationalCurveParts (r);
-    return { select<V> (positive, rational.numerator, soft),
-             select<V> (positive, rational.denominator, sqrt (mulAdd (soft, soft, broadcast<V> (1.0)))) };
-}
-
+/** rationalCurve (r) where positive is set, elsewhere x / sqrt (x^2 + 1) of x = soft: the
+    quotient the side picks, in one division instead of one per curve. */
 template <typename V>
 inline V curveBySide (MaskOf<V> positive, V r, V soft) noexcept
 {
-    const auto q = sideQuotient (positive, r, soft);
-    return q.numerator / q.denominator;
+    const auto rational = rationalCurveParts (r);
+    return select<V> (positive, rational.numerator, soft)
+           / select<V> (positive, rational.denominator, sqrt (mulAdd (soft, soft, broadcast<V> (1.0))));
 }
+
+template <typename V>
+struct QuotientPair
+{
+    V first, second;
+};
 
 /** a / b and c / d of channel lanes in one division: in stereo as one four-lane vector, in mono
     in the two lanes of one vector (a mono frame's second lane is otherwise a copy). */
 template <int numChannels>
-inline Quotient<Double2> divideTwice (Double2 a, Double2 b, Double2 c, Double2 d) noexcept
+inline QuotientPair<Double2> divideTwice (Double2 a, Double2 b, Double2 c, Double2 d) noexcept
 {
     if constexpr (numChannels == 2)
     {
@@ -126,7 +124,7 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
     storeChannels<numChannels> (s.eqY2, y1);
     storeChannels<numChannels> (s.eqY1, eq);
 
-    // input saturator: both sides of both curves at once, then the side the scaled input picks
+    // input saturator: both curves at once, each on the side the scaled input picks
     const Double2 smootherState = loadChannels<numChannels> (s.inSmoother);
     const Double2 sm = mulAdd (loadChannels<numChannels> (s.inLevel) - smootherState, loadChannels<numChannels> (s.inSmootherCoef), smootherState);
     const Double2 xs = eq * sm;
@@ -188,7 +186,7 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
     const Double2 oldAverage = loadChannels<numChannels> (s.corePermeability);
     constexpr double rShare = 0.691 + 0.309 * 0.43, oldShare = 0.309 * (1.0 - 0.43);
     const auto quotients = divideTwice<numChannels> (rn, rd, rd, mulAdd (rn, broadcast<Double2> (rShare), (oldAverage * oldShare) * rd));
-    const Double2 r = quotients.numerator, inverseM = quotients.denominator;
+    const Double2 r = quotients.first, inverseM = quotients.second;
     const Double2 average = mulAdd (r, broadcast<Double2> (0.43), mulAdd (oldAverage, broadcast<Double2> (-0.43), oldAverage));
     const Double2 correction = (inverseM - loadChannels<numChannels> (s.coreCorrection)) * 0.5;
     storeChannels<numChannels> (s.coreSmoother, drive);
