@@ -1,8 +1,13 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Prints the coefficients of raisedCosineOfExponentialFit in dsp/VectorMath.h: a Chebyshev fit
 of degree 15 of sin^2 (pi e^x / 2) on [-ln 2 / 2, 0], computed at 50 digits, lowest power first.
-Needs mpmath (Debian: python3-mpmath)."""
-import mpmath as mp
+Needs mpmath: apt-get install python3-mpmath."""
+import sys
+
+try:
+    import mpmath as mp
+except ImportError:
+    sys.exit("fit-raised-cosine: needs mpmath (apt-get install python3-mpmath)")
 
 mp.mp.dps = 50
 f = lambda x: mp.sin(mp.pi / 2 * mp.exp(x)) ** 2
