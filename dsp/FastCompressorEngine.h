@@ -18,8 +18,9 @@
     - processBlock overlaps one frame's chain starts with the previous frame's chain ends, and the
       colouration of neighbouring chunks with the network.
     Set-up runs the plain components' own designs, so every coefficient is the plain engine's to
-    the bit, and keeps them while the settings stay the same. Kernels for AVX2 and AVX-512 are picked at run time where the processor has them;
-    the portable kernel (SSE2 on x86-64, NEON on ARM64) runs anywhere.
+    the bit, and keeps them while the settings stay the same. Kernels for AVX2 and AVX-512 are
+    picked at run time where the processor has them; the portable kernel (SSE2 on x86-64, NEON
+    on ARM64) runs anywhere.
     A plain value like CompressorEngine: copying allocates nothing. */
 class FastCompressorEngine
 {

@@ -162,12 +162,6 @@ __attribute__ ((always_inline)) inline V timeExponent (V g, V slope, V offset) n
     return -1.0 / mulAdd (g, slope, offset);
 }
 
-template <typename V>
-inline MaskOf<V> allLanes (bool on) noexcept
-{
-    return MaskOf<V> {} - (on ? 1 : 0);
-}
-
 template <typename V, int offset>
 inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
 {

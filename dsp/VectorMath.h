@@ -136,6 +136,13 @@ inline V mulAdd (V a, double b, double c) noexcept
     return mulAdd (a, broadcast<V> (b), broadcast<V> (c));
 }
 
+/** A mask with every lane set, or none. */
+template <typename V>
+inline MaskOf<V> allLanes (bool on) noexcept
+{
+    return MaskOf<V> {} - (on ? 1 : 0);
+}
+
 template <typename V>
 inline V select (MaskOf<V> m, V a, V b) noexcept
 {
@@ -302,14 +309,17 @@ inline V exp (V x) noexcept
     return select<V> (x < -708.0, V {}, polynomial (r, exponentialSeries) * scale);
 }
 
-/** The pieces of a natural logarithm, ln x = e ln 2 + ln c + r series: x = 2^e m, and with
-    c = m cut to 7 bits after the point, r = (m - c) / c lies in [0, 1/128). m - c is exact;
-    ln c and 1 / c come from a table, and ln (1 + r) / r from its series to r^7 (the remainder
-    is below 1e-20), so no division lies on the way. */
+/** ln (1 + r) / r = 1 - r/2 + r^2/3 - ... - r^7/8: for r below 1/128 the remainder is below 1e-20. */
+constexpr double logarithmSeries[8] = { 1.0, -1.0 / 2.0, 1.0 / 3.0, -1.0 / 4.0, 1.0 / 5.0, -1.0 / 6.0, 1.0 / 7.0, -1.0 / 8.0 };
+
+/** The pieces of a natural logarithm, ln x = (e ln2High + ln c) + e ln2Low + r series: x = 2^e m,
+    and with c = m cut to 7 bits after the point, r = (m - c) / c lies in [0, 1/128). m - c is
+    exact; ln c and 1 / c come from a table, and ln (1 + r) / r from logarithmSeries, so no
+    division lies on the way. */
 template <typename V>
 struct LogarithmParts
 {
-    V exponent, tableLogarithm, r, series;
+    V exponent, whole, r, series;
 };
 
 template <typename V>
@@ -330,14 +340,7 @@ inline LogarithmParts<V> logarithmParts (V x) noexcept
     }
 
     const V r = (m - c) * inverse;
-    const V r2 = r * r;
-    const V r4 = r2 * r2;
-    // ln (1 + r) / r = 1 - r/2 + r^2/3 - ... - r^7/8
-    const V q01 = mulAdd (r, -1.0 / 2.0, 1.0);
-    const V q23 = mulAdd (r, -1.0 / 4.0, 1.0 / 3.0);
-    const V q45 = mulAdd (r, -1.0 / 6.0, 1.0 / 5.0);
-    const V q67 = mulAdd (r, -1.0 / 8.0, 1.0 / 7.0);
-    return { e, logarithm, r, mulAdd (r4, mulAdd (r2, q67, q45), mulAdd (r2, q23, q01)) };
+    return { e, mulAdd (e, broadcast<V> (ln2High), logarithm), r, polynomial (r, logarithmSeries) };
 }
 
 /** Natural logarithm of a positive normal x, to within about an ulp of its magnitude or of
@@ -347,9 +350,8 @@ template <typename V>
 inline V log (V x) noexcept
 {
     const auto p = logarithmParts (x);
-    const V high = mulAdd (p.exponent, broadcast<V> (ln2High), p.tableLogarithm);
     const V low = mulAdd (p.r, p.series, p.exponent * ln2Low);
-    return select<V> (x == x, high + low, x);
+    return select<V> (x == x, p.whole + low, x);
 }
 
 /** scale ln x + offset, for x as log takes it, with the series' term added last: the rest is
@@ -359,8 +361,7 @@ template <typename V>
 inline V scaledLog (V x, double scale, V offset) noexcept
 {
     const auto p = logarithmParts (x);
-    const V whole = mulAdd (p.exponent, broadcast<V> (ln2High), p.tableLogarithm);
-    const V rest = mulAdd (whole, broadcast<V> (scale), mulAdd (p.exponent, broadcast<V> (ln2Low * scale), offset));
+    const V rest = mulAdd (p.whole, broadcast<V> (scale), mulAdd (p.exponent, broadcast<V> (ln2Low * scale), offset));
     return mulAdd (p.r * scale, p.series, rest);
 }
 

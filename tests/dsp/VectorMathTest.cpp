@@ -26,7 +26,7 @@ long double raisedCosineOf (long double a)
 
 std::vector<MathCase> mathCases()
 {
-    const MaskOf<Double2> coefficientLanes {}, weightLanes = coefficientLanes - 1;
+    const auto coefficientLanes = allLanes<Double2> (false), weightLanes = allLanes<Double2> (true);
     const auto softplusOf = [] (Double2 x)
     {
         Double2 decay;
@@ -81,7 +81,7 @@ TEST (VectorMath, ALaneDependsOnItsOwnInputOnly)
     // blocks render the same bits as single frames only if a lane's result never depends on
     // what shares its vector: inputs on either side of every branch, alone and mixed
     const double inputs[] = { -0.1, -0.3, -0.5, -2.0, 3.0, 12.0, 45.0 };
-    const MaskOf<Double2> weightLanes = MaskOf<Double2> {} - 1;
+    const auto weightLanes = allLanes<Double2> (true);
 
     for (double a : inputs)
     {
