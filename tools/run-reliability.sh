@@ -35,7 +35,7 @@ done
 prefix=${ZOLQJR_RELIABILITY_BUILD_PREFIX:-$root/build}
 asan_dir=$prefix-asan
 tsan_dir=$prefix-tsan
-jobs=$(nproc)
+jobs=${ZOLQJR_JOBS:-$(nproc)}
 supp=$root/tests/sanitizers
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
