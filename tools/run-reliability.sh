@@ -36,12 +36,8 @@ prefix=${ZOLQJR_RELIABILITY_BUILD_PREFIX:-$root/build}
 asan_dir=$prefix-asan
 tsan_dir=$prefix-tsan
 jobs=${ZOLQJR_JOBS:-$(nproc)}
-supp=$root/tests/sanitizers
-
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
-export LSAN_OPTIONS="suppressions=$supp/lsan.supp"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# shellcheck source=tools/sanitizer-options.sh
+. "$root/tools/sanitizer-options.sh"
 
 configure () # <folder> <sanitizer>
 {

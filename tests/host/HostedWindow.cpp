@@ -4,11 +4,10 @@
 #include "tests/host/HostedWindow.h"
 
 #include "tests/common/OnMessageThread.h"
+#include "tests/common/WaitUntil.h"
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 // Xlib's own definition of the connection, for the client's window ID base; last, since it
@@ -17,9 +16,6 @@
 
 namespace
 {
-    // Only a hung X server or host takes this long; a loaded machine takes milliseconds.
-    constexpr auto patience = std::chrono::seconds (120);
-
     ::Display* display() { return juce::XWindowSystem::getInstance()->getDisplay(); }
 
     // One look at the connection, on the message thread. XSync makes the server handle every
@@ -108,31 +104,20 @@ bool HostedWindow::whenXIsQuiet (const std::function<void()>& action)
     // Each look is a message of its own, so the calls queued by the events of one look have run
     // before the next look begins.
     RestCheck check;
-    const auto giveUpAt = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < giveUpAt)
-    {
-        const auto done = onMessageThread ([&]
-                                           {
-                                               if (! check.isAtRest())
-                                                   return false;
-                                               action();
-                                               return true;
-                                           });
-        if (done)
-            return true;
-    }
-    return false;
+    return waitUntil ([&]
+                      {
+                          return onMessageThread ([&]
+                                                  {
+                                                      if (! check.isAtRest())
+                                                          return false;
+                                                      action();
+                                                      return true;
+                                                  });
+                      });
 }
 
 bool HostedWindow::waitForPluginWindow (juce::Component& editor)
 {
-    const auto giveUpAt = std::chrono::steady_clock::now() + patience;
-    while (! onMessageThread ([&] { return showsPluginWindow (editor); }))
-    {
-        if (std::chrono::steady_clock::now() >= giveUpAt)
-            return false;
-        // The plug-in maps its window from its own event loop, which the host's timers drive.
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
+    // The plug-in maps its window from its own event loop, which the host's timers drive.
+    return waitUntil ([&] { return onMessageThread ([&] { return showsPluginWindow (editor); }); });
 }

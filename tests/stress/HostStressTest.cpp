@@ -3,6 +3,7 @@
 // automated on every block, state saved and restored while audio runs, the window opened and
 // closed again and again, and twenty instances at once. The output must stay finite throughout.
 
+#include "tests/common/WaitUntil.h"
 #include "tests/stress/HostStress.h"
 
 #include <atomic>
@@ -26,10 +27,12 @@ namespace
     class HostStressTest : public ::testing::TestWithParam<Config>
     {
     protected:
-        // Runs an audio thread that plays the sine with per-block automation and random block
-        // sizes until the function given returns, then stops it.
-        template <typename WhileAudioRuns>
-        void withAudioRunning (juce::AudioPluginInstance& plugin, WhileAudioRuns&& whileAudioRuns)
+        // Runs `round` the given number of times while an audio thread plays the sine with
+        // per-block automation and random block sizes. The audio thread finishes a block between
+        // one round and the next, however the machine schedules the two threads, so the rounds
+        // and the audio really interleave.
+        template <typename Round>
+        void whileAudioRuns (juce::AudioPluginInstance& plugin, int rounds, Round&& round)
         {
             std::atomic<bool> running { true };
             std::atomic<int> blocks { 0 };
@@ -48,12 +51,20 @@ namespace
                                          }
                                      });
 
-            whileAudioRuns();
+            for (int i = 0; i < rounds && ! HasFatalFailure(); ++i)
+            {
+                const auto blocksBefore = blocks.load();
+                round (i);
+                if (! waitUntil ([&] { return blocks.load() > blocksBefore; }, std::chrono::microseconds (50)))
+                {
+                    ADD_FAILURE() << "the audio thread stopped playing in round " << i;
+                    break;
+                }
+            }
             running = false;
             audioThread.join();
 
             EXPECT_TRUE (finite.load());
-            EXPECT_GT (blocks.load(), 0);
         }
     };
 }
@@ -95,15 +106,12 @@ TEST_P (HostStressTest, StateSavedAndRestoredOnAnotherThreadWhileAudioRuns)
     juce::MemoryBlock first, second;
     plugin->getStateInformation (first);
 
-    withAudioRunning (*plugin, [&]
-                      {
-                          for (int round = 0; round < 200; ++round)
-                          {
-                              plugin->getStateInformation (second);
-                              plugin->setStateInformation (first.getData(), (int) first.getSize());
-                              std::swap (first, second);
-                          }
-                      });
+    whileAudioRuns (*plugin, 200, [&] (int)
+                    {
+                        plugin->getStateInformation (second);
+                        plugin->setStateInformation (first.getData(), (int) first.getSize());
+                        std::swap (first, second);
+                    });
 
     release (plugin);
 }
@@ -114,30 +122,27 @@ TEST_P (HostStressTest, WindowOpenedAndClosedFiftyTimesWhileAudioRuns)
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
 
-    withAudioRunning (*plugin, [&]
-                      {
-                          for (int round = 0; round < 50; ++round)
-                          {
-                              std::unique_ptr<juce::AudioProcessorEditor> editor;
-                              onMessageThread ([&]
-                                               {
-                                                   editor.reset (plugin->createEditorIfNeeded());
-                                                   if (editor != nullptr)
-                                                   {
-                                                       editor->addToDesktop (0);
-                                                       editor->setVisible (true);
-                                                   }
-                                               });
-                              ASSERT_NE (editor, nullptr);
-                              const auto shown = HostedWindow::waitForPluginWindow (*editor);
-                              EXPECT_TRUE (shown) << "the plug-in's window did not appear in round " << round;
-                              // Open at least 60 ms, so that the window's 41 ms timer normally
-                              // ticks while audio runs; nothing is waited for here.
-                              if (shown)
-                                  std::this_thread::sleep_for (std::chrono::milliseconds (60));
-                              ASSERT_TRUE (closeEditor (editor)) << "the X server never settled in round " << round;
-                          }
-                      });
+    whileAudioRuns (*plugin, 50, [&] (int round)
+                    {
+                        std::unique_ptr<juce::AudioProcessorEditor> editor;
+                        onMessageThread ([&]
+                                         {
+                                             editor.reset (plugin->createEditorIfNeeded());
+                                             if (editor != nullptr)
+                                             {
+                                                 editor->addToDesktop (0);
+                                                 editor->setVisible (true);
+                                             }
+                                         });
+                        ASSERT_NE (editor, nullptr);
+                        const auto shown = HostedWindow::waitForPluginWindow (*editor);
+                        EXPECT_TRUE (shown) << "the plug-in's window did not appear in round " << round;
+                        // Open at least 60 ms, so that the window's 41 ms timer normally ticks
+                        // while audio runs; nothing is waited for here.
+                        if (shown)
+                            std::this_thread::sleep_for (std::chrono::milliseconds (60));
+                        ASSERT_TRUE (closeEditor (editor)) << "the X server never settled in round " << round;
+                    });
 
     release (plugin);
 }

@@ -8,6 +8,7 @@
 #include "processor/Processor.h"
 #include "tests/common/OnMessageThread.h"
 #include "tests/common/TempHome.h"
+#include "tests/common/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -148,15 +149,14 @@ TEST (ProcessorThreads, AudioAutomationStateAndAnOpenEditorRunTogether)
                                 }
                             });
 
-    const auto start = std::chrono::steady_clock::now();
-    const auto eachDidItsShare = [&]
-    {
-        return blocksProcessed.load() > minimumBlocks && statesRestored.load() > minimumRestores
-               && toggler->ticks.load() > minimumTicks;
-    };
     std::this_thread::sleep_for (minimumRun);
-    while (! eachDidItsShare() && std::chrono::steady_clock::now() - start < hungAfter)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    waitUntil (
+        [&]
+        {
+            return blocksProcessed.load() > minimumBlocks && statesRestored.load() > minimumRestores
+                   && toggler->ticks.load() > minimumTicks;
+        },
+        std::chrono::milliseconds (10), hungAfter);
     running = false;
     audioThread.join();
     hostThread.join();
