@@ -14,6 +14,7 @@ void ComboBox_Param::valueChanged (juce::Value& value)
 
     // No selection (the box lacks an item for the parameter's choice) must not write choice 0.
     const auto index = getSelectedItemIndex();
+    knownIndex = index;
 
     if (index >= 0)
         *parameter = index;
@@ -21,8 +22,17 @@ void ComboBox_Param::valueChanged (juce::Value& value)
 
 void ComboBox_Param::timerCallback()
 {
+    // A selection this box does not know of yet is a click whose notification is still on its
+    // way: it is newer than the parameter, so the poll leaves it alone instead of undoing it.
+    const auto selected = getSelectedItemIndex();
+    if (selected != knownIndex)
+        return;
+
     const auto index = parameter->getIndex();
 
-    if (getSelectedItemIndex() != index)
+    if (selected != index)
+    {
         setSelectedId (getItemId (index), juce::sendNotificationAsync);
+        knownIndex = getSelectedItemIndex();
+    }
 }

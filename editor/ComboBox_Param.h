@@ -19,5 +19,8 @@ public:
     juce::AudioParameterChoice* const parameter;
 
 private:
+    // The selection this box last took from the parameter or heard of in a notification.
+    int knownIndex = -1;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboBox_Param)
 };

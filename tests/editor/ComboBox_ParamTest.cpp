@@ -45,6 +45,24 @@ TEST_F (ComboBox_ParamTest, ClickSelectsTheOtherItemAndWritesItsIndex)
     EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::gestureBegin), 0);
 }
 
+// The poll runs on a timer of its own, so it can come between a click and the click's
+// asynchronous notification; it must not put the old choice back.
+TEST_F (ComboBox_ParamTest, PollBetweenAClickAndItsNotificationKeepsTheClick)
+{
+    box.addItem ("GR", 11);
+    box.addItem ("VU", 12);
+    box.timerCallback();
+    deliverSelectionChange();
+
+    box.mouseDown (MouseEvents::at (box, { 30.0f, 10.0f }));
+    box.timerCallback();
+    deliverSelectionChange();
+    box.timerCallback();
+
+    EXPECT_EQ (box.getSelectedItemIndex(), 1);
+    EXPECT_EQ (processor.vuMode->getIndex(), 1);
+}
+
 TEST_F (ComboBox_ParamTest, ChoiceWithoutAnItemSelectsNothingAndKeepsTheParameter)
 {
     box.addItem ("GR", 1);

@@ -14,14 +14,21 @@
 
 namespace
 {
+    // Calls a function for every timer in a component's tree: the window's and its controls'.
+    template <typename Function>
+    void forEachTimer (juce::Component& component, Function&& function)
+    {
+        if (auto* timer = dynamic_cast<juce::Timer*> (&component))
+            function (*timer);
+
+        for (auto* child : component.getChildren())
+            forEachTimer (*child, function);
+    }
+
     // One poll of every control's timer and the editor's own: what 100 ms on screen would do.
     void tickAll (juce::Component& component)
     {
-        if (auto* timer = dynamic_cast<juce::Timer*> (&component))
-            timer->timerCallback();
-
-        for (auto* child : component.getChildren())
-            tickAll (*child);
+        forEachTimer (component, [] (juce::Timer& timer) { timer.timerCallback(); });
     }
 
     // Mean brightness of a painted component, 0 (black or empty) to 1 (white).
@@ -48,6 +55,9 @@ namespace
             editor.reset();
             editor = std::make_unique<Editor> (processor);
             editor->setVisible (true);
+            // The tests tick the timers themselves; JUCE's timer thread would tick them at times
+            // of its choosing, inside whatever deliverMessages() delivers.
+            forEachTimer (*editor, [] (juce::Timer& timer) { timer.stopTimer(); });
         }
 
         SettingsComponent& panel() { return *editor->settingsPanel; }
