@@ -298,3 +298,9 @@ void Editor::moveNeedle()
         needle->repaint();
     }
 }
+
+// The processor's window is made on the window's side, so that processor/ needs nothing of it.
+juce::AudioProcessorEditor* Processor::createEditor()
+{
+    return new Editor (*this);
+}
