@@ -52,9 +52,10 @@ Editor::Editor (Processor& processorToEdit) : juce::AudioProcessorEditor (proces
     addChildComponent (*settingsPanel);
     settingsPanel->setVisible (false);
 
-    tooltipsShown = settingsPanel->tooltipsEnabled;
+    const auto& settings = settingsPanel->workingValues;
+    tooltipsShown = settings.tooltipsEnabled;
     showTooltips (tooltipsShown);
-    applySensitivity (settingsPanel->knobSensitivity);
+    applySensitivity ((float) settings.knobSensitivity);
 
     setFixedSize();
     startTimer (41);
@@ -206,29 +207,31 @@ void Editor::resized()
 
 void Editor::timerCallback()
 {
-    const auto& panel = *settingsPanel;
+    const auto& settings = settingsPanel->workingValues;
 
-    if (compressKnob->valueLabel.isVisible() != panel.knobValuesVisible)
+    if (compressKnob->valueLabel.isVisible() != settings.knobValuesVisible)
         for (auto* knob : { compressKnob.get(), makeupKnob.get() })
-            knob->valueLabel.setVisible (panel.knobValuesVisible);
+            knob->valueLabel.setVisible (settings.knobValuesVisible);
 
-    applyKnobMode (panel.knobMode);
+    applyKnobMode (settings.knobMode);
 
     auto& plugin = owner();
-    if (plugin.grMeterToVU.load() != panel.grMeterSlow)
+    if (plugin.grMeterToVU.load() != settings.grMeterSlow)
     {
-        plugin.grMeterToVU = panel.grMeterSlow;
+        plugin.grMeterToVU = settings.grMeterSlow;
         plugin.requestMeterRedesign();
     }
 
-    if (panel.tooltipsEnabled != tooltipsShown)
+    if (settings.tooltipsEnabled != tooltipsShown)
     {
-        tooltipsShown = panel.tooltipsEnabled;
+        tooltipsShown = settings.tooltipsEnabled;
         showTooltips (tooltipsShown);
     }
 
-    if (panel.knobSensitivity != appliedSensitivity)
-        applySensitivity (panel.knobSensitivity);
+    // The knobs take the sensitivity at 32-bit float precision.
+    const auto sensitivity = (float) settings.knobSensitivity;
+    if (sensitivity != appliedSensitivity)
+        applySensitivity (sensitivity);
 
     moveNeedle();
 }
@@ -294,4 +297,10 @@ void Editor::moveNeedle()
         needle->needlePosition = position;
         needle->repaint();
     }
+}
+
+// The processor's window is made on the window's side, so that processor/ needs nothing of it.
+juce::AudioProcessorEditor* Processor::createEditor()
+{
+    return new Editor (*this);
 }

@@ -6,11 +6,11 @@
 #include "ImageButton_Param.h"
 #include "LookAndFeelQuillmoor.h"
 #include "RadioButton.h"
+#include "SettingsComponent.h"
 #include "TextButton_Param.h"
 #include "TextButton_Quillmoor.h"
 #include "VUneedleComponent.h"
 #include "processor/Processor.h"
-#include "settings/SettingsComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

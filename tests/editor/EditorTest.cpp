@@ -179,7 +179,7 @@ TEST_F (EditorTest, TooltipsFollowThePanelBeforeSaving)
 
 TEST_F (EditorTest, SavedTooltipSettingOpensTheWindowWithTooltips)
 {
-    writeGlobalSettings (getSettingsFile(), 1.0, 0, true, true, true);
+    writeGlobalSettings (getSettingsFile(), { 1.0, 0, true, true, true });
     open();
     EXPECT_NE (editor->tooltipWindow, nullptr);
 }
@@ -205,7 +205,7 @@ TEST_F (EditorTest, LogoTogglesThePanelAndHidingItKeepsUnsavedValuesForThisWindo
 
     open();
     editor->timerCallback();
-    EXPECT_TRUE (panel().knobValuesVisible);
+    EXPECT_TRUE (panel().workingValues.knobValuesVisible);
     EXPECT_TRUE (editor->compressKnob->valueLabel.isVisible());
     EXPECT_TRUE (editor->makeupKnob->valueLabel.isVisible());
 }
@@ -221,7 +221,7 @@ TEST_F (EditorTest, KnobDragDistanceFollowsTheSensitivityAndTheLeverNeedsOneHund
 
     for (const auto& c : cases)
     {
-        panel().knobSensitivity = c.sensitivity;
+        panel().workingValues.knobSensitivity = c.sensitivity;
         editor->timerCallback();
 
         for (auto* knob : { editor->compressKnob.get(), editor->makeupKnob.get() })
@@ -276,16 +276,16 @@ TEST_F (EditorTest, KnobModeFollowsThePanelAndCancelRestoresTheSavedMode)
 
 TEST_F (EditorTest, UnknownKnobModeFromTheFileLeavesTheDragModeAlone)
 {
-    writeGlobalSettings (getSettingsFile(), 1.0, 7, false, true, true);
+    writeGlobalSettings (getSettingsFile(), { 1.0, 7, false, true, true });
     open();
-    ASSERT_EQ (panel().knobMode, 7);
+    ASSERT_EQ (panel().workingValues.knobMode, 7);
 
     editor->timerCallback();
     EXPECT_EQ (editor->compressKnob->knob.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
 
-    panel().knobMode = 1;
+    panel().workingValues.knobMode = 1;
     editor->timerCallback();
-    panel().knobMode = 7;
+    panel().workingValues.knobMode = 7;
     editor->timerCallback();
     EXPECT_EQ (editor->compressKnob->knob.getSliderStyle(), juce::Slider::RotaryHorizontalDrag);
     EXPECT_EQ (editor->makeupKnob->knob.getSliderStyle(), juce::Slider::RotaryHorizontalDrag);
