@@ -2,18 +2,43 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The front panel's bitmaps, decoded from the PNGs compiled into the plug-in.
-// The large images are decoded once per process and shared by every editor.
+// The front panel's bitmaps, decoded from the PNGs compiled into the plug-in, in two sets:
+// the standard one and one at twice its resolution for windows drawn larger on screen.
+// Images are decoded when first asked for, once per process, and shared by every editor;
+// the doubled knob's frames are decoded one by one when first shown and only the most
+// recently shown ones are kept.
 class Artwork
 {
 public:
-    static juce::Image background();
+    enum class Resolution
+    {
+        standard,
+        doubled
+    };
+
+    static juce::Image background (Resolution resolution = Resolution::standard);
     static juce::Image knobFilmstrip();
-    static juce::Image timingSwitchFilmstrip();
-    static juce::Image vuFace (bool lit);
-    static juce::Image power (bool on);
+    static juce::Image timingSwitchFilmstrip (Resolution resolution = Resolution::standard);
+    static juce::Image vuFace (bool lit, Resolution resolution = Resolution::standard);
+    static juce::Image power (bool on, Resolution resolution = Resolution::standard);
     static juce::Image needleShadow();
-    static juce::Image logo();
+    static juce::Image logo (Resolution resolution = Resolution::standard);
+
+    // One frame of the doubled knob, 398 x 376.
+    static juce::Image doubledKnobFrame (int frame);
+    static constexpr int knobFrames = 144;
+    static constexpr int keptDoubledKnobFrames = 12;
+
+    // Window pixels per artwork pixel of the standard set, at the window's standard size.
+    static constexpr float windowScale = 0.6f;
+
+    // The doubled set wherever the standard one would be enlarged: where the context draws
+    // one window pixel at more than 1 / windowScale physical pixels.
+    static Resolution resolutionFor (juce::Graphics& g);
+
+    // A standard image of the panel as the context should draw it: its doubled twin where
+    // resolutionFor asks for that set, otherwise the image itself (also for any other image).
+    static juce::Image forDrawing (juce::Graphics& g, const juce::Image& standard);
 
     Artwork() = delete;
 };

@@ -1,7 +1,9 @@
 #include "Editor.h"
 
 #include "Artwork.h"
+#include "ArtworkImageComponent.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace
@@ -57,6 +59,9 @@ Editor::Editor (Processor& processorToEdit) : juce::AudioProcessorEditor (proces
     showTooltips (tooltipsShown);
     applySensitivity ((float) settings.knobSensitivity);
 
+    // The size the user last chose; a size this window does not offer leaves the standard one.
+    setWindowSize (readWindowSize (getSettingsFile()));
+
     setFixedSize();
     startTimer (41);
 }
@@ -72,10 +77,48 @@ Processor& Editor::owner() const
     return static_cast<Processor&> (processor);
 }
 
-// The artwork's size times the scale, truncated.
+// The artwork's size times the scale and the window size, truncated.
 void Editor::setFixedSize()
 {
-    setSize ((int)((float)artworkWidth * scale), (int)((float)artworkHeight * scale));
+    const auto factor = sizeFactor();
+    setSize ((int)((float)artworkWidth * scale * factor), (int)((float)artworkHeight * scale * factor));
+}
+
+float Editor::sizeFactor() const
+{
+    return (float) windowSize / 100.0f;
+}
+
+void Editor::setWindowSize (int percent)
+{
+    if (std::find (std::begin (windowSizes), std::end (windowSizes), percent) == std::end (windowSizes))
+        return;
+
+    windowSize = percent;
+    setFixedSize();
+}
+
+void Editor::chooseWindowSize (int percent)
+{
+    setWindowSize (percent);
+    writeWindowSize (getSettingsFile(), windowSize);
+}
+
+juce::PopupMenu Editor::windowSizeMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Window size");
+    for (const auto percent : windowSizes)
+        menu.addItem (juce::String (percent) + " %", true, percent == windowSize,
+                      [this, percent] { chooseWindowSize (percent); });
+    return menu;
+}
+
+void Editor::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == background.get() && e.mods.isPopupMenu())
+        windowSizeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (background.get())
+                                                                    .withMousePosition());
 }
 
 // The face lies under the needle, and both lie under the background, whose glass window shows them.
@@ -102,10 +145,12 @@ void Editor::addFaceAndNeedle()
         needle->repaint();
     }
 
-    background = std::make_unique<juce::ImageComponent>();
+    background = std::make_unique<ArtworkImageComponent>();
     addAndMakeVisible (*background);
     background->setImage (Artwork::background(),
                           juce::RectanglePlacement::fillDestination | juce::RectanglePlacement::yTop);
+    // A right-click on the panel offers the window sizes.
+    background->addMouseListener (this, false);
 }
 
 void Editor::addControls()
@@ -124,7 +169,8 @@ void Editor::addControls()
     makeupKnob = std::make_unique<FilmstripSlider_Param_Label> (plugin.makeupParam);
     for (auto* knob : { compressKnob.get(), makeupKnob.get() })
     {
-        knob->knob.setFilmstrip (Artwork::knobFilmstrip(), 144);
+        knob->knob.setFilmstrip (Artwork::knobFilmstrip(), Artwork::knobFrames);
+        knob->knob.doubledFrame = &Artwork::doubledKnobFrame;
         knob->valueLabel.setColour (juce::Label::textColourId, juce::Colour (0xffbaa87d));
         addAndMakeVisible (*knob);
     }
@@ -167,11 +213,19 @@ void Editor::resized()
     // The window keeps its size whatever the host asks for.
     setFixedSize();
 
-    const auto panelWidth = (int)(getWidth() * 0.6);
+    // The children are laid out at the standard size and drawn enlarged with the window, so
+    // that they keep their pixel layout and take their clicks where they are drawn.
+    const auto standardWidth = (int)((float)artworkWidth * scale);
+    const auto standardHeight = (int)((float)artworkHeight * scale);
+    const auto enlargement = juce::AffineTransform::scale (sizeFactor());
+    for (auto* child : getChildren())
+        child->setTransform (enlargement);
+
+    const auto panelWidth = (int)(standardWidth * 0.6);
     settingsPanel->setBounds ((int)(0.333 * panelWidth), (int)(0.04 * panelWidth), panelWidth,
                               (int)(0.56 * panelWidth));
 
-    background->setBounds (getLocalBounds());
+    background->setBounds (0, 0, standardWidth, standardHeight);
 
     const auto scaled = [this] (int artworkPixels) { return juce::roundToInt ((float)artworkPixels * scale); };
 

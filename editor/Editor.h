@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Artwork.h"
 #include "ComboBox_Param.h"
 #include "FilmstripSlider_Param_Choice.h"
 #include "FilmstripSlider_Param_Label.h"
@@ -30,9 +31,21 @@ public:
     void resized() override;
     void timerCallback() override;
     void buttonClicked (juce::Button* button) override;
+    void mouseDown (const juce::MouseEvent& e) override;
 
-    // Window pixels per artwork pixel.
-    const float scale = 0.6f;
+    // The window's size in percent of the standard one: one of windowSizes. Other values
+    // are ignored.
+    void setWindowSize (int percent);
+    int getWindowSize() const { return windowSize; }
+    // Sets the size and keeps it in the user's settings file for every window opened later.
+    void chooseWindowSize (int percent);
+    static constexpr int windowSizes[] = { 100, 125, 150, 200 };
+
+    // The panel's context menu: the window sizes, the current one ticked.
+    juce::PopupMenu windowSizeMenu();
+
+    // Window pixels per artwork pixel at the standard window size.
+    const float scale = Artwork::windowScale;
 
     // The children are reachable so that tests and tools can work them as a user would.
     std::unique_ptr<RadioButton> timingLabels;
@@ -53,8 +66,11 @@ public:
     float appliedSensitivity = 1.0f;
 
 private:
+    int windowSize = 100;
+
     Processor& owner() const;
     void setFixedSize();
+    float sizeFactor() const;
 
     void addFaceAndNeedle();
     void addControls();

@@ -1,5 +1,7 @@
 #include "FilmstripSlider.h"
 
+#include "Artwork.h"
+
 FilmstripSlider::FilmstripSlider (const juce::String& name)
     : juce::Slider (name)
 {
@@ -63,7 +65,18 @@ void FilmstripSlider::paint (juce::Graphics& g)
     if (! isEnabled())
         g.setOpacity (0.333f);
 
-    g.drawImage (filmstrip, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight, frameWidth, frameHeight);
+    if (doubledFrame != nullptr && Artwork::resolutionFor (g) == Artwork::Resolution::doubled)
+    {
+        const auto image = doubledFrame (frame);
+        g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight());
+        return;
+    }
+
+    // A doubled strip has the same frames at twice the size.
+    const auto strip = Artwork::forDrawing (g, filmstrip);
+    const auto factor = strip.getWidth() / frameWidth;
+    g.drawImage (strip, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight * factor, frameWidth * factor,
+                 frameHeight * factor);
 }
 
 void FilmstripSlider::paintVectorKnob (juce::Graphics& g, double proportion)

@@ -20,6 +20,9 @@ public:
 
     double resetValue = 0.0;
     juce::Image filmstrip;
+    // Where a frame of the strip's doubled set comes from when the screen wants that set;
+    // without it the strip serves every resolution.
+    juce::Image (*doubledFrame) (int frame) = nullptr;
     int numFrames = 0;
     int frameWidth = 0;
     int frameHeight = 0;

@@ -208,8 +208,9 @@ void SettingsComponent::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::black);
     const auto logoArea = area ({ 0.0483, 0.1743, 0.295, 0.1143 });
-    g.drawImage (logo, logoArea.getX(), logoArea.getY(), logoArea.getWidth(), logoArea.getHeight(),
-                 0, 0, logo.getWidth(), logo.getHeight());
+    const auto drawnLogo = Artwork::forDrawing (g, logo);
+    g.drawImage (drawnLogo, logoArea.getX(), logoArea.getY(), logoArea.getWidth(), logoArea.getHeight(),
+                 0, 0, drawnLogo.getWidth(), drawnLogo.getHeight());
 
     // The heading band, with the divider continued through it.
     g.setColour (juce::Colour (paleColour));

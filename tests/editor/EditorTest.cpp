@@ -4,12 +4,15 @@
 #include "processor/Processor.h"
 #include "settings/SettingsFile.h"
 #include "tests/common/ComponentTestSupport.h"
+#include "tests/common/ImageComparison.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -400,4 +403,139 @@ TEST_F (EditorTest, ClicksOnTheMeterAndOnPowerToggleBypassExceptInTheLowestStrip
             EXPECT_EQ (brightness (*editor->meterFace) < faceBrightness, expected) << "the face dims when bypassed";
         }
     }
+}
+
+namespace
+{
+    struct SizeCase
+    {
+        int percent;
+        juce::Rectangle<int> window;
+    };
+    const SizeCase sizeCases[] = {
+        { 100, { 0, 0, 721, 296 } },
+        { 125, { 0, 0, 901, 370 } },
+        { 150, { 0, 0, 1081, 444 } },
+        { 200, { 0, 0, 1442, 592 } },
+    };
+
+} // namespace
+
+TEST_F (EditorTest, EveryWindowSizeEnlargesTheWindowAndEveryChildWithIt)
+{
+    for (const auto& c : sizeCases)
+    {
+        editor->setWindowSize (c.percent);
+        EXPECT_EQ (editor->getBounds(), c.window) << c.percent;
+        // a host asking for another size gets this one back
+        editor->setBounds (0, 0, 300, 100);
+        EXPECT_EQ (editor->getBounds(), c.window) << c.percent;
+
+        const auto factor = (float) c.percent / 100.0f;
+        juce::Component* children[] = { editor->background.get(), editor->compressKnob.get(), editor->needle.get(),
+                                        editor->powerButton.get(), editor->settingsPanel.get() };
+        for (auto* child : children)
+        {
+            const auto drawn = editor->getLocalArea (child, child->getLocalBounds().toFloat());
+            const auto expected = child->getBounds().toFloat() * factor;
+            EXPECT_NEAR (drawn.getX(), expected.getX(), 1e-3) << child->getName() << " at " << c.percent;
+            EXPECT_NEAR (drawn.getY(), expected.getY(), 1e-3) << child->getName() << " at " << c.percent;
+            EXPECT_NEAR (drawn.getWidth(), expected.getWidth(), 1e-3) << child->getName() << " at " << c.percent;
+            EXPECT_NEAR (drawn.getHeight(), expected.getHeight(), 1e-3) << child->getName() << " at " << c.percent;
+        }
+    }
+
+    editor->setWindowSize (110);
+    EXPECT_EQ (editor->getWindowSize(), 200) << "a size the menu does not offer is ignored";
+}
+
+TEST_F (EditorTest, ClicksLandWhereTheControlsAreDrawnAtEverySize)
+{
+    for (const auto& c : sizeCases)
+    {
+        editor->setWindowSize (c.percent);
+        const auto factor = (float) c.percent / 100.0f;
+        const auto drawnCentre = [&] (juce::Component& child) {
+            return (child.getBounds().getCentre().toFloat() * factor).roundToInt();
+        };
+
+        const auto bypassed = processor.bypassParam->get();
+        clickAt (drawnCentre (*editor->powerButton));
+        tickAll (*editor);
+        EXPECT_NE (processor.bypassParam->get(), bypassed) << "POWER at " << c.percent;
+        EXPECT_EQ (editor->powerButton->getToggleState(), processor.bypassParam->get()) << c.percent;
+
+        // the captions' click zones: the left one is FAST, the right one AUTO
+        const auto labels = editor->timingLabels->getBounds().toFloat() * factor;
+        for (const auto& [share, index] : { std::pair { 1.0f / 6.0f, 0 }, std::pair { 5.0f / 6.0f, 2 } })
+        {
+            clickAt ({ juce::roundToInt (labels.getX() + share * labels.getWidth()),
+                       juce::roundToInt (labels.getCentreY()) });
+            EXPECT_EQ (processor.timingParam->getIndex(), index) << c.percent;
+        }
+    }
+}
+
+TEST_F (EditorTest, PanelContextMenuOffersTheSizesAndEveryNewWindowOpensAtTheChosenOne)
+{
+    const auto menu = editor->windowSizeMenu();
+    juce::StringArray names;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSectionHeader)
+            names.add (it.getItem().text + (it.getItem().isTicked ? " ticked" : ""));
+    EXPECT_EQ (names, juce::StringArray ({ "100 % ticked", "125 %", "150 %", "200 %" }));
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "150 %")
+            it.getItem().action();
+    EXPECT_EQ (editor->getBounds(), sizeCases[2].window);
+    EXPECT_EQ (readWindowSize (getSettingsFile()), 150);
+
+    // the settings panel's save keeps the size
+    editor->settingsPanel->setVisible (true);
+    clickPanel ("buttonSetSave");
+    open();
+    EXPECT_EQ (editor->getWindowSize(), 150);
+    EXPECT_EQ (editor->getBounds(), sizeCases[2].window);
+}
+
+TEST_F (EditorTest, DoubledArtworkAtDisplayScaleTwoAgreesWithTheStandardSetDownscaled)
+{
+    tickAll (*editor);
+    const auto standard = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto sharp = editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);
+    ASSERT_EQ (sharp.getWidth(), 1442);
+
+    const auto d = difference (standard, halved (sharp), 24);
+    EXPECT_LT (d.mean, 2.0);
+    EXPECT_LT (d.shareBeyond, 0.01);
+
+    // the doubled set is what drew it: the standard one enlarged is visibly softer
+    juce::Image enlarged (juce::Image::ARGB, 1442, 592, true);
+    {
+        juce::Graphics g (enlarged);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed (standard, juce::AffineTransform::scale (2.0f));
+    }
+    EXPECT_GT (difference (sharp, enlarged, 24).mean, d.mean);
+}
+
+TEST_F (EditorTest, HostScaleFactorDrawsAsTheSameWindowSize)
+{
+    editor->setWindowSize (200);
+    tickAll (*editor);
+    const auto sized = editor->createComponentSnapshot (editor->getLocalBounds());
+
+    Processor other;
+    Editor hostScaled (other);
+    juce::Component host;
+    host.setBounds (0, 0, 1442, 592);
+    host.addAndMakeVisible (hostScaled);
+    hostScaled.setScaleFactor (2.0f);
+    tickAll (hostScaled);
+    const auto scaled = host.createComponentSnapshot (host.getLocalBounds());
+
+    const auto d = difference (sized, scaled, 24);
+    EXPECT_LT (d.mean, 0.5);
+    EXPECT_LT (d.shareBeyond, 0.002);
 }

@@ -1,4 +1,5 @@
 #include <editor/Artwork.h>
+#include "tests/common/ImageComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,88 @@ TEST (Artwork, CachedImagesAreSharedWhileInUse)
 
     const auto logo = Artwork::logo();
     EXPECT_EQ (Artwork::logo().getPixelData(), logo.getPixelData());
+}
+
+namespace
+{
+    using Resolution = Artwork::Resolution;
+
+    struct TwinCase
+    {
+        const char* name;
+        std::function<juce::Image (Resolution)> load;
+    };
+
+    const TwinCase twinCases[] = {
+        { "background", [] (Resolution r) { return Artwork::background (r); } },
+        { "timingSwitchFilmstrip", [] (Resolution r) { return Artwork::timingSwitchFilmstrip (r); } },
+        { "vuFace lit", [] (Resolution r) { return Artwork::vuFace (true, r); } },
+        { "vuFace dim", [] (Resolution r) { return Artwork::vuFace (false, r); } },
+        { "power on", [] (Resolution r) { return Artwork::power (true, r); } },
+        { "power off", [] (Resolution r) { return Artwork::power (false, r); } },
+        { "logo", [] (Resolution r) { return Artwork::logo (r); } },
+    };
+
+    // The tolerances take the palette quantisation, the paper grain and the hinted script of
+    // the logo, which each set draws at its own resolution; a shifted part exceeds them.
+    void expectAgreesWithStandard (const juce::Image& doubled, const juce::Image& standard, const juce::String& name)
+    {
+        ASSERT_EQ (doubled.getWidth(), 2 * standard.getWidth()) << name;
+        ASSERT_EQ (doubled.getHeight(), 2 * standard.getHeight()) << name;
+        const auto d = difference (halved (doubled), standard, 48);
+        EXPECT_LT (d.mean, 3.0) << name;
+        EXPECT_LT (d.shareBeyond, 0.01) << name;
+    }
+} // namespace
+
+TEST (Artwork, DoubledSetIsTheStandardSetAtTwiceTheResolutionDecodedOnce)
+{
+    for (const auto& c : twinCases)
+    {
+        const auto doubled = c.load (Resolution::doubled);
+        expectAgreesWithStandard (doubled, c.load (Resolution::standard), c.name);
+        EXPECT_EQ (c.load (Resolution::doubled).getPixelData(), doubled.getPixelData()) << c.name;
+    }
+}
+
+TEST (Artwork, EveryDoubledKnobFrameShowsItsStandardFrame)
+{
+    const auto strip = Artwork::knobFilmstrip();
+    for (int frame = 0; frame < Artwork::knobFrames; ++frame)
+    {
+        const auto standard = strip.getClippedImage ({ 0, 188 * frame, 199, 188 });
+        const auto doubled = Artwork::doubledKnobFrame (frame);
+        expectAgreesWithStandard (doubled, standard, "knob frame " + juce::String (frame));
+        // the neighbouring frame, its pointer 2.1 degrees away, differs by 0.63 at least
+        EXPECT_LT (difference (halved (doubled), standard, 48).mean, 0.45) << frame;
+    }
+}
+
+TEST (Artwork, ContextsThatEnlargeTheStandardSetDrawTheDoubledOne)
+{
+    struct Case
+    {
+        float physicalPerWindowPixel;
+        Resolution expected;
+    };
+    // 1 / 0.6: the standard set exactly at one physical pixel per artwork pixel
+    const Case cases[] = {
+        { 1.0f, Resolution::standard },        { 1.5f, Resolution::standard }, { 1.0f / 0.6f, Resolution::standard },
+        { 1.25f * 1.5f, Resolution::doubled }, { 2.0f, Resolution::doubled },  { 4.0f, Resolution::doubled },
+    };
+
+    const auto standard = Artwork::vuFace (true);
+    const juce::Image unrelated (juce::Image::ARGB, 4, 4, true);
+    for (const auto& c : cases)
+    {
+        juce::Image target (juce::Image::ARGB, 8, 8, true);
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (c.physicalPerWindowPixel));
+        EXPECT_EQ (Artwork::resolutionFor (g), c.expected) << c.physicalPerWindowPixel;
+
+        const auto drawn = Artwork::forDrawing (g, standard);
+        const auto expected = c.expected == Resolution::doubled ? Artwork::vuFace (true, c.expected) : standard;
+        EXPECT_EQ (drawn.getPixelData(), expected.getPixelData()) << c.physicalPerWindowPixel;
+        EXPECT_EQ (Artwork::forDrawing (g, unrelated).getPixelData(), unrelated.getPixelData());
+    }
 }

@@ -335,3 +335,49 @@ TEST_F (SettingsFileTest, WriterFailsQuietlyWhenTheFolderCannotBeCreated)
     EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
     expectSettings (readGlobalSettings (file), noFileDefaults, "after the failed save");
 }
+
+TEST_F (SettingsFileTest, WindowSizeIsAChildThatTheFivePreferencesReaderIgnores)
+{
+    // Without a file, storing a size writes the defaults out with it: every reader keeps them.
+    ASSERT_TRUE (writeWindowSize (file, 150));
+    EXPECT_EQ (readWindowSize (file), 150);
+    expectSettings (readGlobalSettings (file), noFileDefaults, "defaults written with the size");
+
+    // A document as an older version or a hand edit leaves it keeps its attributes, exactly.
+    const juce::String attributes ("setKnobSensitivity=\"0.5\" setKnobMode=\"7\" setTooltips=\"yes\" extra=\"x\"");
+    writeElement (attributes);
+    ASSERT_TRUE (writeWindowSize (file, 200));
+    ASSERT_TRUE (writeWindowSize (file, 125));
+    const auto element = juce::parseXML (file);
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getNumAttributes(), 4);
+    for (const auto* name : { "setKnobSensitivity", "setKnobMode", "setTooltips", "extra" })
+        EXPECT_TRUE (element->hasAttribute (name)) << name;
+    EXPECT_EQ (element->getStringAttribute ("setTooltips"), "yes");
+    EXPECT_EQ (element->getNumChildElements(), 1) << "a new size replaces the old one";
+    EXPECT_EQ (readWindowSize (file), 125);
+    expectSettings (readGlobalSettings (file), { 0.5f, 7, true, false, false }, "the older reader's values");
+}
+
+TEST_F (SettingsFileTest, SavingThePreferencesKeepsTheWindowSizeAndWithoutOneWritesTheOldDocument)
+{
+    ASSERT_TRUE (writeWindowSize (file, 200));
+    ASSERT_TRUE (writeGlobalSettings (file, { 0.75, 1, true, false, true }));
+    EXPECT_EQ (readWindowSize (file), 200);
+    expectSettings (readGlobalSettings (file), { 0.75f, 1, true, false, true }, "saved with a size");
+
+    // The old document (no size) reads as no size stored, and saving it keeps it as it was.
+    file.deleteFile();
+    ASSERT_TRUE (writeGlobalSettings (file, { 0.75, 1, true, false, true }));
+    const auto before = file.loadFileAsString();
+    EXPECT_EQ (readWindowSize (file), 0);
+    ASSERT_TRUE (writeGlobalSettings (file, { 0.75, 1, true, false, true }));
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_FALSE (before.contains ("window"));
+
+    for (const auto* text : { "", "abc", "<QuillmoorZOLQjrSettings><window size=\"x\"/></QuillmoorZOLQjrSettings>" })
+    {
+        writeText (text);
+        EXPECT_EQ (readWindowSize (file), 0) << text;
+    }
+}
