@@ -103,8 +103,15 @@ juce::Image Artwork::logo (Resolution resolution)
     return decode (BinaryData::logoImage_png, BinaryData::logoImage_pngSize);
 }
 
-juce::Image Artwork::doubledKnobFrame (int frame)
+juce::Image Artwork::knobFrame (int frame, Resolution resolution)
 {
+    if (resolution == Resolution::standard)
+    {
+        const auto strip = knobFilmstrip();
+        const auto height = strip.getHeight() / knobFrames;
+        return strip.getClippedImage ({ 0, frame * height, strip.getWidth(), height });
+    }
+
     static DecodedFrameCache cache (keptDoubledKnobFrames);
     // Decoded outside JUCE's image cache, which would keep dropped frames for a while.
     return cache.get (frame, [] (int index) {

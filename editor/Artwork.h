@@ -6,7 +6,8 @@
 // the standard one and one at twice its resolution for windows drawn larger on screen.
 // Images are decoded when first asked for, once per process, and shared by every editor;
 // the doubled knob's frames are decoded one by one when first shown and only the most
-// recently shown ones are kept.
+// recently shown ones are kept, and the standard knob strip is decoded when a window first
+// draws one of its frames.
 class Artwork
 {
 public:
@@ -24,8 +25,8 @@ public:
     static juce::Image needleShadow();
     static juce::Image logo (Resolution resolution = Resolution::standard);
 
-    // One frame of the doubled knob, 398 x 376.
-    static juce::Image doubledKnobFrame (int frame);
+    // One knob frame: 199 x 188 out of the strip, or 398 x 376 in the doubled set.
+    static juce::Image knobFrame (int frame, Resolution resolution);
     static constexpr int knobFrames = 144;
     static constexpr int keptDoubledKnobFrames = 12;
 

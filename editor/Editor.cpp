@@ -169,8 +169,7 @@ void Editor::addControls()
     makeupKnob = std::make_unique<FilmstripSlider_Param_Label> (plugin.makeupParam);
     for (auto* knob : { compressKnob.get(), makeupKnob.get() })
     {
-        knob->knob.setFilmstrip (Artwork::knobFilmstrip(), Artwork::knobFrames);
-        knob->knob.doubledFrame = &Artwork::doubledKnobFrame;
+        knob->knob.setFrames (&Artwork::knobFrame, Artwork::knobFrames);
         knob->valueLabel.setColour (juce::Label::textColourId, juce::Colour (0xffbaa87d));
         addAndMakeVisible (*knob);
     }

@@ -1,6 +1,6 @@
 #include "FilmstripSlider.h"
 
-#include "Artwork.h"
+#include <algorithm>
 
 FilmstripSlider::FilmstripSlider (const juce::String& name)
     : juce::Slider (name)
@@ -12,9 +12,18 @@ FilmstripSlider::FilmstripSlider (const juce::String& name)
     setSliderSnapsToMousePosition (false);
 }
 
+void FilmstripSlider::setFrames (FrameSource source, int frames)
+{
+    filmstrip = {};
+    frameSource = source;
+    numFrames = source != nullptr ? std::max (frames, 0) : 0;
+    repaint();
+}
+
 void FilmstripSlider::setFilmstrip (const juce::Image& image, int frames)
 {
     filmstrip = image;
+    frameSource = nullptr;
 
     if (filmstrip.isValid() && frames > 0)
     {
@@ -54,7 +63,7 @@ void FilmstripSlider::paint (juce::Graphics& g)
 {
     const auto proportion = valueToProportionOfLength (getValue());
 
-    if (! filmstrip.isValid() || numFrames < 2)
+    if ((! filmstrip.isValid() && frameSource == nullptr) || numFrames < 2)
     {
         paintVectorKnob (g, proportion);
         return;
@@ -65,9 +74,9 @@ void FilmstripSlider::paint (juce::Graphics& g)
     if (! isEnabled())
         g.setOpacity (0.333f);
 
-    if (doubledFrame != nullptr && Artwork::resolutionFor (g) == Artwork::Resolution::doubled)
+    if (frameSource != nullptr)
     {
-        const auto image = doubledFrame (frame);
+        const auto image = frameSource (frame, Artwork::resolutionFor (g));
         g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight());
         return;
     }

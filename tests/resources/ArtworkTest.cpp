@@ -155,8 +155,10 @@ TEST (Artwork, EveryDoubledKnobFrameShowsItsStandardFrame)
     const auto strip = Artwork::knobFilmstrip();
     for (int frame = 0; frame < Artwork::knobFrames; ++frame)
     {
-        const auto standard = strip.getClippedImage ({ 0, 188 * frame, 199, 188 });
-        const auto doubled = Artwork::doubledKnobFrame (frame);
+        const auto standard = Artwork::knobFrame (frame, Resolution::standard);
+        ASSERT_EQ (standard.getBounds(), juce::Rectangle<int> (0, 0, 199, 188));
+        EXPECT_EQ (standard.getPixelAt (99, 94), strip.getPixelAt (99, 188 * frame + 94)) << "out of the strip";
+        const auto doubled = Artwork::knobFrame (frame, Resolution::doubled);
         expectAgreesWithStandard (doubled, standard, "knob frame " + juce::String (frame));
         // the neighbouring frame, its pointer 2.1 degrees away, differs by 0.63 at least
         EXPECT_LT (difference (halved (doubled), standard, 48).mean, 0.45) << frame;
