@@ -1,3 +1,4 @@
+#include "tests/common/ComponentTestSupport.h"
 #include "tests/common/TempHome.h"
 #include "tests/host/HostedPlugin.h"
 
@@ -188,6 +189,31 @@ TEST_P (HostedPluginTest, OpensAndClosesItsFixedSizeWindow)
 
     editor.reset();
     EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+}
+
+TEST_P (HostedPluginTest, WindowOpensAtTheSavedSizeAndFollowsTheHostsScale)
+{
+    // A settings file as the window's context menu leaves it after choosing 200 %.
+    const TempHome home;
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Quillmoor/ZOLQjr/settings.xml");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.0\" setKnobMode=\"0\" "
+                                           "setTooltips=\"0\" setGRmeterToVU=\"1\" setKnobValues=\"1\">"
+                                           "<window size=\"200\"/></QuillmoorZOLQjrSettings>"));
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1442);
+    EXPECT_EQ (editor->getHeight(), 592);
+
+    // The host's scale reaches the plug-in, whose window grows with it.
+    editor->setScaleFactor (2.0f);
+    deliverMessages();
+    EXPECT_EQ (editor->getWidth(), 2884);
+    EXPECT_EQ (editor->getHeight(), 1184);
 }
 
 TEST (HostedLv2Bundle, ManifestNamesTheRealUri)
