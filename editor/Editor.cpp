@@ -168,9 +168,10 @@ void Editor::resized()
     setFixedSize();
 
     // The panel's width is a fraction of the window's, its other bounds fractions of its width.
-    const auto panelWidth = (int)(getWidth() * Layout::settingsPanel::width);
-    settingsPanel->setBounds ((int)(Layout::settingsPanel::x * panelWidth), (int)(Layout::settingsPanel::y * panelWidth),
-                              panelWidth, (int)(Layout::settingsPanel::height * panelWidth));
+    namespace panel = Layout::settingsPanel;
+    const auto panelWidth = (int)(getWidth() * panel::width);
+    settingsPanel->setBounds ((int)(panel::x * panelWidth), (int)(panel::y * panelWidth), panelWidth,
+                              (int)(panel::height * panelWidth));
 
     background->setBounds (getLocalBounds());
 

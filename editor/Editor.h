@@ -33,7 +33,7 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     // Window pixels per artwork pixel.
-    const float scale = (float)Layout::artwork::windowScale;
+    const float scale = (float) Layout::artwork::windowScale;
 
     // The children are reachable so that tests and tools can work them as a user would.
     std::unique_ptr<RadioButton> timingLabels;

@@ -127,6 +127,7 @@ TEST_F (EditorTest, LaysOutEveryChildOnItsAreaOfTheArtwork)
 
     namespace areas = Layout::areas;
     const auto captionZone = onWindow (areas::timingLabel);
+    const auto clickZone = onWindow (areas::meterFace).withTrimmedBottom (px (Layout::meter::clickStripHeight));
     struct Case
     {
         juce::Component* component;
@@ -139,7 +140,7 @@ TEST_F (EditorTest, LaysOutEveryChildOnItsAreaOfTheArtwork)
         { e.compressKnob.get(), onWindow (areas::compressKnob) },
         { e.makeupKnob.get(), onWindow (areas::makeupKnob) },
         { e.meterFace.get(), onWindow (areas::meterFace) },
-        { e.meterBypassButton.get(), onWindow (areas::meterFace).withTrimmedBottom (px (Layout::meter::clickStripHeight)) },
+        { e.meterBypassButton.get(), clickZone },
         { e.needle.get(), onWindow (areas::needle) },
         { e.vuModeBox.get(), onWindow (areas::vuModeBox) },
         { e.timingSwitch.get(), onWindow (areas::timingSwitch) },

@@ -7,31 +7,32 @@
 
 namespace
 {
-    struct ImageCase
-    {
-        const char* name;
-        std::function<juce::Image()> load;
-        int width;
-        int height;
-    };
+struct ImageCase
+{
+    const char* name;
+    std::function<juce::Image()> load;
+    int width;
+    int height;
+};
 
-    // The sizes the window's layout was drawn for (resources/layout.json).
-    namespace knob = Layout::knob;
-    namespace lever = Layout::lever;
-    constexpr auto face = Layout::areas::meterFace;
+// The sizes the window's layout was drawn for (resources/layout.json).
+namespace knob = Layout::knob;
+namespace lever = Layout::lever;
+constexpr auto face = Layout::areas::meterFace;
+constexpr int knobStripHeight = knob::frames * knob::frameHeight;
+constexpr int leverStripHeight = lever::frames * lever::frameHeight;
 
-    const ImageCase imageCases[] = {
-        { "background", [] { return Artwork::background(); }, Layout::artwork::width, Layout::artwork::height },
-        { "knobFilmstrip", [] { return Artwork::knobFilmstrip(); }, knob::frameWidth, knob::frames * knob::frameHeight },
-        { "timingSwitchFilmstrip", [] { return Artwork::timingSwitchFilmstrip(); }, lever::frameWidth,
-          lever::frames * lever::frameHeight },
-        { "vuFace lit", [] { return Artwork::vuFace (true); }, face.width, face.height },
-        { "vuFace dim", [] { return Artwork::vuFace (false); }, face.width, face.height },
-        { "power on", [] { return Artwork::power (true); }, 127, 133 },
-        { "power off", [] { return Artwork::power (false); }, 127, 133 },
-        { "needleShadow", [] { return Artwork::needleShadow(); }, 32, 320 },
-        { "logo", [] { return Artwork::logo(); }, 360, 88 },
-    };
+const ImageCase imageCases[] = {
+    { "background", [] { return Artwork::background(); }, Layout::artwork::width, Layout::artwork::height },
+    { "knobFilmstrip", [] { return Artwork::knobFilmstrip(); }, knob::frameWidth, knobStripHeight },
+    { "timingSwitchFilmstrip", [] { return Artwork::timingSwitchFilmstrip(); }, lever::frameWidth, leverStripHeight },
+    { "vuFace lit", [] { return Artwork::vuFace (true); }, face.width, face.height },
+    { "vuFace dim", [] { return Artwork::vuFace (false); }, face.width, face.height },
+    { "power on", [] { return Artwork::power (true); }, 127, 133 },
+    { "power off", [] { return Artwork::power (false); }, 127, 133 },
+    { "needleShadow", [] { return Artwork::needleShadow(); }, 32, 320 },
+    { "logo", [] { return Artwork::logo(); }, 360, 88 },
+};
 } // namespace
 
 TEST (Artwork, EveryImageDecodesAtItsSize)
