@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/Layout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The front panel's bitmaps, decoded from the PNGs compiled into the plug-in, in two sets:
@@ -27,11 +29,11 @@ public:
 
     // One knob frame: 199 x 188 out of the strip, or 398 x 376 in the doubled set.
     static juce::Image knobFrame (int frame, Resolution resolution);
-    static constexpr int knobFrames = 144;
+    static constexpr int knobFrames = Layout::knob::frames;
     static constexpr int keptDoubledKnobFrames = 12;
 
     // Window pixels per artwork pixel of the standard set, at the window's standard size.
-    static constexpr float windowScale = 0.6f;
+    static constexpr float windowScale = (float) Layout::artwork::windowScale;
 
     // The doubled set wherever the standard one would be enlarged: where the context draws
     // one window pixel at more than 1 / windowScale physical pixels.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-DecodedFrameCache::DecodedFrameCache (int framesToKeep) : capacity ((size_t)std::max (1, framesToKeep))
+DecodedFrameCache::DecodedFrameCache (int framesToKeep) : capacity ((size_t) std::max (1, framesToKeep))
 {
     frames.reserve (capacity + 1);
 }
@@ -27,5 +27,5 @@ juce::Image DecodedFrameCache::get (int frame, const std::function<juce::Image (
 
 int DecodedFrameCache::decodedCount() const
 {
-    return (int)frames.size();
+    return (int) frames.size();
 }

@@ -2,15 +2,13 @@
 
 #include "Artwork.h"
 #include "ArtworkImageComponent.h"
+#include "resources/Layout.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace
 {
-    constexpr int artworkWidth = 1202;
-    constexpr int artworkHeight = 494;
-
     const juce::Colour transparent (0x00000000);
 
     // A child's bounds in artwork pixels. Each coordinate is scaled and rounded on its own; a
@@ -19,7 +17,7 @@ namespace
     struct Placement
     {
         juce::Component& component;
-        int x, y, width, height;
+        Layout::Area area;
         int widthCount = 1;
         int heightCut = 0;
     };
@@ -81,7 +79,7 @@ Processor& Editor::owner() const
 void Editor::setFixedSize()
 {
     const auto factor = sizeFactor();
-    setSize ((int)((float)artworkWidth * scale * factor), (int)((float)artworkHeight * scale * factor));
+    setSize ((int)((float)Layout::artwork::width * scale * factor), (int)((float)Layout::artwork::height * scale * factor));
 }
 
 float Editor::sizeFactor() const
@@ -133,12 +131,14 @@ void Editor::addFaceAndNeedle()
     needle = std::make_unique<VUneedleComponent> ("VU Needle Component");
     needle->setBufferedToImage (true);
     addAndMakeVisible (*needle);
-    needle->needleWidth = 0.016f;
+    needle->needleWidth = (float)Layout::needle::width;
     needle->rebuildNeedlePath();
     needle->shadowImage = Artwork::needleShadow();
     needle->needleColour = juce::Colour (0xff4b4239);
 
-    const auto restPosition = plugin.vuModeParam->getIndex() == 0 ? 0.64f : 0.0f;
+    // At rest the gain-reduction needle shows no reduction: the reading of 0 dB.
+    const auto restPosition
+        = plugin.vuModeParam->getIndex() == 0 ? meterToNeedle (Layout::needle::zeroDecibelReading) : 0.0f;
     if (needle->needlePosition != restPosition)
     {
         needle->needlePosition = restPosition;
@@ -169,14 +169,14 @@ void Editor::addControls()
     makeupKnob = std::make_unique<FilmstripSlider_Param_Label> (plugin.makeupParam);
     for (auto* knob : { compressKnob.get(), makeupKnob.get() })
     {
-        knob->knob.setFrames (&Artwork::knobFrame, Artwork::knobFrames);
+        knob->knob.setFrames (&Artwork::knobFrame, Layout::knob::frames);
         knob->valueLabel.setColour (juce::Label::textColourId, juce::Colour (0xffbaa87d));
         addAndMakeVisible (*knob);
     }
 
     timingSwitch = std::make_unique<FilmstripSlider_Param_Choice> (plugin.timingParam);
     addAndMakeVisible (*timingSwitch);
-    timingSwitch->setFilmstrip (Artwork::timingSwitchFilmstrip(), 3);
+    timingSwitch->setFilmstrip (Artwork::timingSwitchFilmstrip(), Layout::lever::frames);
     timingSwitch->setSliderStyle (juce::Slider::RotaryHorizontalDrag);
     timingSwitch->setMouseDragSensitivity (180);
 
@@ -214,15 +214,17 @@ void Editor::resized()
 
     // The children are laid out at the standard size and drawn enlarged with the window, so
     // that they keep their pixel layout and take their clicks where they are drawn.
-    const auto standardWidth = (int)((float)artworkWidth * scale);
-    const auto standardHeight = (int)((float)artworkHeight * scale);
+    const auto standardWidth = (int)((float)Layout::artwork::width * scale);
+    const auto standardHeight = (int)((float)Layout::artwork::height * scale);
     const auto enlargement = juce::AffineTransform::scale (sizeFactor());
     for (auto* child : getChildren())
         child->setTransform (enlargement);
 
-    const auto panelWidth = (int)(standardWidth * 0.6);
-    settingsPanel->setBounds ((int)(0.333 * panelWidth), (int)(0.04 * panelWidth), panelWidth,
-                              (int)(0.56 * panelWidth));
+    // The panel's width is a fraction of the window's, its other bounds fractions of its width.
+    namespace panel = Layout::settingsPanel;
+    const auto panelWidth = (int)(standardWidth * panel::width);
+    settingsPanel->setBounds ((int)(panel::x * panelWidth), (int)(panel::y * panelWidth), panelWidth,
+                              (int)(panel::height * panelWidth));
 
     background->setBounds (0, 0, standardWidth, standardHeight);
 
@@ -230,28 +232,31 @@ void Editor::resized()
 
     for (auto* knob : { compressKnob.get(), makeupKnob.get() })
     {
-        knob->labelHeight = scaled (26);
-        knob->labelGap = scaled (2);
+        knob->labelHeight = scaled (Layout::knob::labelHeight);
+        knob->labelGap = scaled (Layout::knob::labelGap);
     }
 
+    namespace areas = Layout::areas;
     const Placement layout[] = {
-        { settingsButton, 497, 21, 197, 60 },
-        { *compressKnob, 124, 100, 234, 250 },
-        { *makeupKnob, 846, 100, 234, 250 },
-        { *meterFace, 426, 83, 347, 208 },
+        { settingsButton, areas::settingsButton },
+        { *compressKnob, areas::compressKnob },
+        { *makeupKnob, areas::makeupKnob },
+        { *meterFace, areas::meterFace },
         // The meter's lowest strip is left to the background: a click there does nothing.
-        { *meterBypassButton, 426, 83, 347, 208, 1, 40 },
-        { *needle, 417, 123, 359, 163 },
-        { *vuModeBox, 692, 239, 82, 32 },
-        { *timingSwitch, 441, 335, 315, 116 },
-        { *timingLabels, 501, 392, 67, 50, 3 },
-        { *powerButton, 1017, 351, 121, 127 },
+        { *meterBypassButton, areas::meterFace, 1, Layout::meter::clickStripHeight },
+        { *needle, areas::needle },
+        { *vuModeBox, areas::vuModeBox },
+        { *timingSwitch, areas::timingSwitch },
+        // One caption zone per lever position.
+        { *timingLabels, areas::timingLabel, Layout::lever::frames },
+        { *powerButton, areas::powerButton },
     };
 
     for (const auto& place : layout)
     {
-        place.component.setBounds (scaled (place.x), scaled (place.y), place.widthCount * scaled (place.width),
-                                   scaled (place.height) - scaled (place.heightCut));
+        const auto& area = place.area;
+        place.component.setBounds (scaled (area.x), scaled (area.y), place.widthCount * scaled (area.width),
+                                   scaled (area.height) - scaled (place.heightCut));
 
         if (&place.component == needle.get())
             needle->rebuildNeedlePath();

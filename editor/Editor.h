@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Artwork.h"
 #include "ComboBox_Param.h"
 #include "FilmstripSlider_Param_Choice.h"
 #include "FilmstripSlider_Param_Label.h"
@@ -12,6 +11,7 @@
 #include "TextButton_Quillmoor.h"
 #include "VUneedleComponent.h"
 #include "processor/Processor.h"
+#include "resources/Layout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,7 +45,7 @@ public:
     juce::PopupMenu windowSizeMenu();
 
     // Window pixels per artwork pixel at the standard window size.
-    const float scale = Artwork::windowScale;
+    const float scale = (float) Layout::artwork::windowScale;
 
     // The children are reachable so that tests and tools can work them as a user would.
     std::unique_ptr<RadioButton> timingLabels;

@@ -67,31 +67,24 @@ const std::array<LabelSpec, SettingsComponent::numLabels + 1> labelSpecs { {
     { "GUI label", designerName, captionColour, false, { 0.175, 0.6857, 0.2, 0.1 } },
 } };
 
-// Each toggle button of a pair sets one working value when clicked.
+// Each toggle button of a pair sets one working value when clicked. The buttons of a pair sit
+// side by side, joined, and form a radio group of their own.
 struct ToggleSpec
 {
     const char* name;
     const char* text;
-    int connectedEdges;
-    int radioGroup;
     bool GlobalSettings::*value;
     bool valueWhenClicked;
     Fractions bounds;
 };
 
 const std::array<ToggleSpec, SettingsComponent::numToggleButtons> toggleSpecs { {
-    { "buttonSetTooltipsYes", "yes", juce::Button::ConnectedOnRight, 1,
-      &GlobalSettings::tooltipsEnabled, true, { 0.7383, 0.1543, 0.1, 0.08 } },
-    { "buttonSetTooltipsNo", "no", juce::Button::ConnectedOnLeft, 1,
-      &GlobalSettings::tooltipsEnabled, false, { 0.8383, 0.1543, 0.1, 0.08 } },
-    { "buttonSetShowKnobValuesYes", "yes", juce::Button::ConnectedOnRight, 2,
-      &GlobalSettings::knobValuesVisible, true, { 0.7383, 0.4057, 0.1, 0.08 } },
-    { "buttonSetShowKnobValuesNo", "no", juce::Button::ConnectedOnLeft, 2,
-      &GlobalSettings::knobValuesVisible, false, { 0.835, 0.4057, 0.1, 0.08 } },
-    { "buttonSetGRmeterSlow", "slow", juce::Button::ConnectedOnRight, 3,
-      &GlobalSettings::grMeterSlow, true, { 0.7383, 0.5343, 0.1, 0.08 } },
-    { "buttonSetGRmeterFast", "fast", juce::Button::ConnectedOnLeft, 3,
-      &GlobalSettings::grMeterSlow, false, { 0.835, 0.5343, 0.1, 0.08 } },
+    { "buttonSetTooltipsYes", "yes", &GlobalSettings::tooltipsEnabled, true, { 0.7383, 0.1543, 0.1, 0.08 } },
+    { "buttonSetTooltipsNo", "no", &GlobalSettings::tooltipsEnabled, false, { 0.8383, 0.1543, 0.1, 0.08 } },
+    { "buttonSetShowKnobValuesYes", "yes", &GlobalSettings::knobValuesVisible, true, { 0.7383, 0.4057, 0.1, 0.08 } },
+    { "buttonSetShowKnobValuesNo", "no", &GlobalSettings::knobValuesVisible, false, { 0.835, 0.4057, 0.1, 0.08 } },
+    { "buttonSetGRmeterSlow", "slow", &GlobalSettings::grMeterSlow, true, { 0.7383, 0.5343, 0.1, 0.08 } },
+    { "buttonSetGRmeterFast", "fast", &GlobalSettings::grMeterSlow, false, { 0.835, 0.5343, 0.1, 0.08 } },
 } };
 
 const char* const knobModeItems[] = { "vertical", "horizontal", "vert. & hor." };
@@ -130,9 +123,10 @@ SettingsComponent::SettingsComponent()
     for (size_t i = 0; i < numToggleButtons; ++i)
     {
         const auto& row = toggleSpecs[i];
+        const auto joinedEdge = i % 2 == 0 ? juce::Button::ConnectedOnRight : juce::Button::ConnectedOnLeft;
         toggleButtons[i] = makeTextButton (row.name, row.text);
-        toggleButtons[i]->setConnectedEdges (row.connectedEdges);
-        toggleButtons[i]->setRadioGroupId (row.radioGroup);
+        toggleButtons[i]->setConnectedEdges (joinedEdge);
+        toggleButtons[i]->setRadioGroupId ((int) i / 2 + 1);
     }
 
     knobModeBox = std::make_unique<juce::ComboBox> ("comboboxKnobMode");

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Renders every front-panel image into resources/, the standard set and the set at twice its
-# resolution (files ending in _2x), and the preview composites into docs/.
+# resolution (files ending in _2x), and the preview composites into docs/, then records in
+# artwork.sha256 the layout they were rendered from and the images it gave.
 # Needs /usr/bin/python3 with python3-pil and python3-numpy, povray, pngquant and the
 # fonts-urw-base35 fonts. Scratch files go to $ART_WORK (default /tmp/zolqjr-art).
 set -e
@@ -18,3 +19,5 @@ for scale in 1 2; do
 done
 export ART_SCALE=1
 $PY preview.py
+cd ..
+sha256sum layout.json *.png knobFrames_2x/*.png > artwork.sha256

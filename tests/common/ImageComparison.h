@@ -17,8 +17,7 @@ struct ImageDifference
 
 inline ImageDifference difference (const juce::Image& a, const juce::Image& b, int tolerance)
 {
-    const auto channels = [] (juce::Colour c)
-    {
+    const auto channels = [] (juce::Colour c) {
         juce::PixelARGB p (c.getAlpha(), c.getRed(), c.getGreen(), c.getBlue());
         p.premultiply();
         return std::array<int, 4> { p.getAlpha(), p.getRed(), p.getGreen(), p.getBlue() };
@@ -39,7 +38,7 @@ inline ImageDifference difference (const juce::Image& a, const juce::Image& b, i
             }
             beyond += largest > tolerance ? 1 : 0;
         }
-    const auto pixels = (double)(a.getWidth() * a.getHeight());
+    const auto pixels = (double) (a.getWidth() * a.getHeight());
     return { sum / (4.0 * pixels), beyond / pixels };
 }
 

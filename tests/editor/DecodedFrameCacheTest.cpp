@@ -7,8 +7,7 @@
 TEST (DecodedFrameCache, DecodesAFrameOnceWhileItIsAmongTheMostRecentlyShown)
 {
     std::vector<int> decoded;
-    const auto decode = [&decoded] (int frame)
-    {
+    const auto decode = [&decoded] (int frame) {
         decoded.push_back (frame);
         return juce::Image (juce::Image::ARGB, 1 + frame, 1, true);
     };

@@ -203,7 +203,11 @@ TEST_F (SettingsComponentTest, ClickingAPairsButtonsSetsItsValueAtOnce)
 
         // Clicking the selected button keeps it selected, so every click lands on the pair's value.
         const std::pair<juce::Button*, bool> clicks[] = {
-            { &offButton, false }, { &offButton, false }, { &onButton, true }, { &onButton, true }, { &offButton, false },
+            { &offButton, false },
+            { &offButton, false },
+            { &onButton, true },
+            { &onButton, true },
+            { &offButton, false },
         };
         for (const auto& [button, expected] : clicks)
         {

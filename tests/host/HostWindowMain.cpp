@@ -10,55 +10,55 @@
 
 namespace
 {
-    class HostWindowApplication : public juce::JUCEApplication
+class HostWindowApplication : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "ZOLQjr host"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override
     {
-    public:
-        const juce::String getApplicationName() override { return "ZOLQjr host"; }
-        const juce::String getApplicationVersion() override { return "1"; }
-        bool moreThanOneInstanceAllowed() override { return true; }
+        const auto args = juce::StringArray::fromTokens (commandLine, true);
+        const auto format = args[0] == "lv2" ? HostedPlugin::Format::lv2 : HostedPlugin::Format::vst3;
+        const auto scale = args.size() > 1 ? args[1].getFloatValue() : 1.0f;
 
-        void initialise (const juce::String& commandLine) override
+        juce::String error;
+        plugin = HostedPlugin::load (format, 48000.0, 512, error);
+        if (plugin == nullptr)
         {
-            const auto args = juce::StringArray::fromTokens (commandLine, true);
-            const auto format = args[0] == "lv2" ? HostedPlugin::Format::lv2 : HostedPlugin::Format::vst3;
-            const auto scale = args.size() > 1 ? args[1].getFloatValue() : 1.0f;
-
-            juce::String error;
-            plugin = HostedPlugin::load (format, 48000.0, 512, error);
-            if (plugin == nullptr)
-            {
-                std::cerr << error << "\n";
-                setApplicationReturnValue (1);
-                quit();
-                return;
-            }
-
-            editor.reset (plugin->createEditorIfNeeded());
-            if (scale != 1.0f)
-                editor->setScaleFactor (scale);
-
-            window = std::make_unique<juce::DocumentWindow> (
-                juce::String ("ZOLQjr host ") + HostedPlugin::nameOf (format), juce::Colours::black, 0);
-            window->setUsingNativeTitleBar (true);
-            window->setContentNonOwned (editor.get(), true);
-            window->setTopLeftPosition (0, 0);
-            window->setVisible (true);
+            std::cerr << error << "\n";
+            setApplicationReturnValue (1);
+            quit();
+            return;
         }
 
-        void shutdown() override
-        {
-            window.reset();
-            editor.reset();
-            plugin.reset();
-        }
+        editor.reset (plugin->createEditorIfNeeded());
+        if (scale != 1.0f)
+            editor->setScaleFactor (scale);
 
-        void systemRequestedQuit() override { quit(); }
+        window = std::make_unique<juce::DocumentWindow> (
+            juce::String ("ZOLQjr host ") + HostedPlugin::nameOf (format), juce::Colours::black, 0);
+        window->setUsingNativeTitleBar (true);
+        window->setContentNonOwned (editor.get(), true);
+        window->setTopLeftPosition (0, 0);
+        window->setVisible (true);
+    }
 
-    private:
-        std::unique_ptr<juce::AudioPluginInstance> plugin;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-        std::unique_ptr<juce::DocumentWindow> window;
-    };
+    void shutdown() override
+    {
+        window.reset();
+        editor.reset();
+        plugin.reset();
+    }
+
+    void systemRequestedQuit() override { quit(); }
+
+private:
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::DocumentWindow> window;
+};
 } // namespace
 
 START_JUCE_APPLICATION (HostWindowApplication)

@@ -172,8 +172,18 @@ TEST_F (SettingsFileTest, BooleansAreTrueExactlyWhenTheFirstCharacterSaysSo)
         bool expected;
     };
     const Case cases[] = {
-        { "1", true }, { "yes", true }, { "True", true }, { " 1", true }, { "Y", true }, { "t", true },
-        { "0", false }, { "no", false }, { "false", false }, { "", false }, { " ", false }, { "2", false },
+        { "1", true },
+        { "yes", true },
+        { "True", true },
+        { " 1", true },
+        { "Y", true },
+        { "t", true },
+        { "0", false },
+        { "no", false },
+        { "false", false },
+        { "", false },
+        { " ", false },
+        { "2", false },
     };
 
     for (const auto& c : cases)
@@ -268,7 +278,7 @@ TEST_F (SettingsFileTest, ReadOnlyFileIsReplacedAndLeftWritable)
     EXPECT_TRUE (writeGlobalSettings (file, { 1.0, 1, false, false, false }));
     EXPECT_EQ (readGlobalSettings (file).knobMode, 1);
 
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_NE (info.st_mode & S_IWUSR, 0u);
 }
