@@ -119,34 +119,34 @@ TEST (Artwork, CachedImagesAreSharedWhileInUse)
 
 namespace
 {
-    using Resolution = Artwork::Resolution;
+using Resolution = Artwork::Resolution;
 
-    struct TwinCase
-    {
-        const char* name;
-        std::function<juce::Image (Resolution)> load;
-    };
+struct TwinCase
+{
+    const char* name;
+    std::function<juce::Image (Resolution)> load;
+};
 
-    const TwinCase twinCases[] = {
-        { "background", [] (Resolution r) { return Artwork::background (r); } },
-        { "timingSwitchFilmstrip", [] (Resolution r) { return Artwork::timingSwitchFilmstrip (r); } },
-        { "vuFace lit", [] (Resolution r) { return Artwork::vuFace (true, r); } },
-        { "vuFace dim", [] (Resolution r) { return Artwork::vuFace (false, r); } },
-        { "power on", [] (Resolution r) { return Artwork::power (true, r); } },
-        { "power off", [] (Resolution r) { return Artwork::power (false, r); } },
-        { "logo", [] (Resolution r) { return Artwork::logo (r); } },
-    };
+const TwinCase twinCases[] = {
+    { "background", [] (Resolution r) { return Artwork::background (r); } },
+    { "timingSwitchFilmstrip", [] (Resolution r) { return Artwork::timingSwitchFilmstrip (r); } },
+    { "vuFace lit", [] (Resolution r) { return Artwork::vuFace (true, r); } },
+    { "vuFace dim", [] (Resolution r) { return Artwork::vuFace (false, r); } },
+    { "power on", [] (Resolution r) { return Artwork::power (true, r); } },
+    { "power off", [] (Resolution r) { return Artwork::power (false, r); } },
+    { "logo", [] (Resolution r) { return Artwork::logo (r); } },
+};
 
-    // The tolerances take the palette quantisation, the paper grain and the hinted script of
-    // the logo, which each set draws at its own resolution; a shifted part exceeds them.
-    void expectAgreesWithStandard (const juce::Image& doubled, const juce::Image& standard, const juce::String& name)
-    {
-        ASSERT_EQ (doubled.getWidth(), 2 * standard.getWidth()) << name;
-        ASSERT_EQ (doubled.getHeight(), 2 * standard.getHeight()) << name;
-        const auto d = difference (halved (doubled), standard, 48);
-        EXPECT_LT (d.mean, 3.0) << name;
-        EXPECT_LT (d.shareBeyond, 0.01) << name;
-    }
+// The tolerances take the palette quantisation, the paper grain and the hinted script of
+// the logo, which each set draws at its own resolution; a shifted part exceeds them.
+void expectAgreesWithStandard (const juce::Image& doubled, const juce::Image& standard, const juce::String& name)
+{
+    ASSERT_EQ (doubled.getWidth(), 2 * standard.getWidth()) << name;
+    ASSERT_EQ (doubled.getHeight(), 2 * standard.getHeight()) << name;
+    const auto d = difference (halved (doubled), standard, 48);
+    EXPECT_LT (d.mean, 3.0) << name;
+    EXPECT_LT (d.shareBeyond, 0.01) << name;
+}
 } // namespace
 
 TEST (Artwork, DoubledSetIsTheStandardSetAtTwiceTheResolutionDecodedOnce)
@@ -183,8 +183,12 @@ TEST (Artwork, ContextsThatEnlargeTheStandardSetDrawTheDoubledOne)
     };
     // 1 / 0.6: the standard set exactly at one physical pixel per artwork pixel
     const Case cases[] = {
-        { 1.0f, Resolution::standard },        { 1.5f, Resolution::standard }, { 1.0f / 0.6f, Resolution::standard },
-        { 1.25f * 1.5f, Resolution::doubled }, { 2.0f, Resolution::doubled },  { 4.0f, Resolution::doubled },
+        { 1.0f, Resolution::standard },
+        { 1.5f, Resolution::standard },
+        { 1.0f / 0.6f, Resolution::standard },
+        { 1.25f * 1.5f, Resolution::doubled },
+        { 2.0f, Resolution::doubled },
+        { 4.0f, Resolution::doubled },
     };
 
     const auto standard = Artwork::vuFace (true);
