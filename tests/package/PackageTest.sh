@@ -79,7 +79,7 @@ install)
     zcat "$root/usr/share/doc/zolqjr/changelog.gz" | head -n 1 | grep -q "^zolqjr ($version) " \
         || { echo "the changelog's latest entry is not version $version" >&2; exit 1; }
 
-    "$root/usr/bin/zolqjr-render" --help | grep -q "^usage: zolqjr-render"
+    "$root/usr/bin/zolqjr-render" --help | grep -q "^Usage: zolqjr-render"
     ZOLQJR_PACKAGE_ROOT=$root "$host_test"
     ;;
 
