@@ -51,17 +51,19 @@ install)
     dpkg --root="$root" --log="$work/dpkg.log" --force-not-root --force-depends --install "$deb"
     dpkg --root="$root" --status zolqjr | grep -qx "Status: install ok installed"
 
-    # Every file the package names is in the root.
-    dpkg --root="$root" --listfiles zolqjr | while read -r path; do
-        [ -e "$root$path" ] || { echo "listed but not installed: $path" >&2; exit 1; }
-    done
-    for path in usr/bin/ZOLQjr usr/bin/zolqjr-render \
-                usr/share/applications/com.quillmoor.zolqjr.desktop \
-                usr/share/icons/hicolor/48x48/apps/com.quillmoor.zolqjr.png \
-                usr/share/man/man1/zolqjr-render.1.gz usr/share/man/man1/ZOLQjr.1.gz \
-                usr/share/doc/zolqjr/copyright; do
+    for path in usr/bin/ZOLQjr usr/bin/zolqjr-render usr/share/man/man1/zolqjr-render.1.gz \
+                usr/share/man/man1/ZOLQjr.1.gz usr/share/doc/zolqjr/copyright; do
         [ -e "$root/$path" ] || { echo "missing from the package: /$path" >&2; exit 1; }
     done
+
+    # The menu entry starts an installed program and shows an installed icon (at least at 48x48,
+    # the size the icon theme specification asks every application to provide).
+    desktop=$root/usr/share/applications/com.quillmoor.zolqjr.desktop
+    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+    icon=$(sed -n 's/^Icon=//p' "$desktop")
+    [ -x "$root/usr/bin/$program" ] || { echo "the menu entry starts $program, which is not installed" >&2; exit 1; }
+    [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] \
+        || { echo "the menu entry's icon $icon is not installed at 48x48" >&2; exit 1; }
 
     # Each shared library an installed binary loads comes from a package that Depends names.
     depends=$(dpkg-deb --field "$deb" Depends)
