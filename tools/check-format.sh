@@ -14,12 +14,11 @@ case "${1:-}" in
 esac
 
 cd "$root"
-differing=()
-while IFS= read -r file; do
-    if ! "$format" --style=file "$file" | cmp -s - "$file"; then
-        differing+=("$file")
-    fi
-done < <(find benchmarks dsp editor processor settings tests tools -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t sources < <(find benchmarks dsp editor processor settings tests tools -name '*.cpp' -o -name '*.h' | sort)
+
+# A dry run reports every place that would change as "FILE:LINE:COLUMN: warning: ...".
+report=$("$format" --style=file --dry-run "${sources[@]}" 2>&1) || { echo "$report" >&2; exit 2; }
+mapfile -t differing < <(grep -- '-Wclang-format-violations' <<< "$report" | cut -d: -f1 | sort -u)
 
 if [ "${#differing[@]}" -eq 0 ]; then
     exit 0

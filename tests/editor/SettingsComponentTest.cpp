@@ -112,6 +112,8 @@ TEST_F (SettingsComponentTest, SaveWritesWhatTheControlsShow)
 
     click (panel, "buttonSetSave");
     expectFile ({ 0.55f, 2, true, false, false });
+    // The file holds the slider's own double, not its 32-bit working copy (0.550000011920929).
+    EXPECT_TRUE (getSettingsFile().loadFileAsString().contains ("setKnobSensitivity=\"0.55\""));
 }
 
 TEST_F (SettingsComponentTest, CancelRestoresTheFileOrTheDefaults)
