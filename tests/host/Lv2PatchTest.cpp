@@ -74,3 +74,17 @@ TEST_F (Lv2PatchTest, RestoredStateIsReportedInFull)
     lilv_state_free (state);
     EXPECT_EQ (restored.run(), saved);
 }
+
+TEST_F (Lv2PatchTest, BypassStaysWhereTheHostSetItWhileTheEnabledPortIsOn)
+{
+    // The enabled port is the host's own switch; it must not override "Bypass".
+    LilvHostedPlugin plugin (bundle);
+    startQuiet (plugin);
+    plugin.setControl ("enabled", 1.0f);
+
+    plugin.sendSet ("Bypass", 1.0f);
+    EXPECT_EQ (plugin.run(), Values {});
+    plugin.run();
+    plugin.sendGet ("Bypass");
+    EXPECT_EQ (plugin.run(), (Values { { "Bypass", 1.0f } }));
+}
