@@ -26,11 +26,11 @@ namespace
     }
 
     // The instance in Ardour has run on silence for an unknown time when the export starts, and
-    // the reference after a second of it: both are past the start-up transients, and what still
-    // differs is where the slow random drift stands, worth up to about 1.1e-3 of a sample on
-    // this programme (renders after lead-ins of 0.5 s to 2 s differ that much). A different
-    // timing changes samples by 0.17 or more.
-    constexpr float sameRender = 4e-3f;
+    // the reference after a second of it: both are past the start-up transients (over within
+    // 50 ms), and what still differs is where the slow random drift stands, worth up to 2e-3 of
+    // a sample on this programme (renders after lead-ins of 60 ms to 2.7 s against the one of
+    // 1 s). A different timing changes samples by 0.17 or more.
+    constexpr float sameRender = 5e-3f;
     constexpr float otherRender = 0.05f;
 
     // Ardour holds controls as floats.
@@ -42,10 +42,14 @@ namespace
         int timing;
     };
 
-    std::string nameOf (const testing::TestParamInfo<Case>& info)
+    std::string nameOf (const Case& c)
     {
-        return std::string (info.param.format == Format::lv2 ? "LV2_" : "VST3_")
-               + PluginSettings::timingNames[info.param.timing];
+        return std::string (c.format == Format::lv2 ? "LV2_" : "VST3_") + PluginSettings::timingNames[c.timing];
+    }
+
+    void PrintTo (const Case& c, std::ostream* stream)
+    {
+        *stream << nameOf (c);
     }
 
     class ArdourTest : public testing::TestWithParam<Case>
@@ -68,7 +72,7 @@ namespace
 // points for LV2 parameters and none for VST3 ones): fast, slow and auto lie at its lower end,
 // its middle and its upper end. After the session is saved and reopened, the export must be
 // what zolqjr-render makes of the same audio with the chosen entry and COMPRESS. For VST3,
-// Ardour's own controls give the values back and list no second Bypass. For an LV2 parameter
+// Ardour's own controls give the values back and list one Bypass. For an LV2 parameter
 // of this kind (a patch property) Ardour 7.3 stores no value, and its control holds only what
 // Ardour itself last set, never what the plug-in reports: after reopening it reads 0 whatever
 // the plug-in does, and the export is what shows that the plug-in kept the values.
@@ -92,9 +96,8 @@ TEST_P (ArdourTest, TimingEntryAndCompressSurviveReopeningAndTheExportIsTheRende
         ASSERT_NE (timingControl, nullptr) << session.lastLog();
         EXPECT_NEAR (compress->place, 0.5, controlTolerance) << "Compress reads " << compress->value;
         EXPECT_NEAR (timingControl->place, timingPlace, controlTolerance) << "Timing reads " << timingControl->value;
-        EXPECT_LE (std::count_if (controls.begin(), controls.end(), [] (const auto& c) { return c.name == "Bypass"; }),
-                   1)
-            << "Ardour lists more than one Bypass";
+        EXPECT_EQ (std::count_if (controls.begin(), controls.end(), [] (const auto& c) { return c.name == "Bypass"; }),
+                   1);
     }
 
     const auto mix = session.exportMix();
@@ -121,4 +124,4 @@ INSTANTIATE_TEST_SUITE_P (Ardour, ArdourTest,
                           testing::Values (Case { Format::lv2, 0 }, Case { Format::lv2, 1 }, Case { Format::lv2, 2 },
                                            Case { Format::vst3, 0 }, Case { Format::vst3, 1 },
                                            Case { Format::vst3, 2 }),
-                          nameOf);
+                          [] (const testing::TestParamInfo<Case>& c) { return nameOf (c.param); });

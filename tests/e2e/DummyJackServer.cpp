@@ -5,8 +5,9 @@
 DummyJackServer::DummyJackServer (const juce::File& folder)
     : serverName ("zolqjr-test-" + juce::Uuid().toString().substring (0, 12).toStdString())
 {
+    // A client may be late by seconds on a loaded machine before the server drops it.
     server = std::make_unique<ExternalProgram> (
-        std::vector<std::string> { "jackd", "-n", serverName, "--no-realtime", "-d", "dummy", "-r",
+        std::vector<std::string> { "jackd", "-n", serverName, "--no-realtime", "-t", "10000", "-d", "dummy", "-r",
                                    std::to_string (sampleRate), "-p", std::to_string (periodFrames) },
         ExternalProgram::Environment { { "HOME", folder.getFullPathName().toStdString() } },
         folder.getChildFile ("jackd.log"));

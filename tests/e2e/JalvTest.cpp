@@ -74,6 +74,11 @@ namespace
         { "Compress36AutoVuBypassed", { 36.0f, -6.0f, 2, 1, true } },
     };
 
+    void PrintTo (const Case& c, std::ostream* stream)
+    {
+        *stream << c.name;
+    }
+
     class JalvTest : public testing::TestWithParam<Case>
     {
     protected:
