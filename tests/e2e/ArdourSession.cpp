@@ -16,7 +16,7 @@ namespace
 
     // The attributes Ardour 7.3 gives a region of a recorded or imported file (as its own
     // recording leaves them), with the fades switched off so the track plays the file unchanged.
-    juce::XmlElement* addRegion (juce::XmlElement& parent, const juce::String& name, bool wholeFile,
+    void addRegion (juce::XmlElement& parent, const juce::String& name, bool wholeFile,
                                  const juce::String& id, const juce::String& length, const juce::String sources[2])
     {
         auto* region = parent.createNewChildElement ("Region");
@@ -63,23 +63,18 @@ namespace
         };
         for (const auto& [attribute, value] : attributes)
             region->setAttribute (attribute, value);
-        return region;
     }
 }
 
 ArdourSession::ArdourSession (const juce::File& f, Format fmt)
     : folder (f), sessionFolder (f.getChildFile ("session")), log (f.getChildFile ("ardour.log")), format (fmt)
 {
-    const auto bundles = juce::File (ZOLQJR_VST3_BUNDLE).getParentDirectory();
     environment = {
         { "HOME", path (folder.getChildFile ("home")) },
         { "LV2_PATH", path (juce::File (ZOLQJR_LV2_BUNDLE).getParentDirectory()) },
-        { "VST3_PATH", path (bundles) },
+        { "VST3_PATH", path (juce::File (ZOLQJR_VST3_BUNDLE).getParentDirectory()) },
     };
     folder.getChildFile ("home").createDirectory();
-
-    if (format == Format::vst3)
-        runTool ({ ZOLQJR_ARDOUR_VST3_SCANNER, "-f", ZOLQJR_VST3_BUNDLE }, { { "LD_LIBRARY_PATH", ZOLQJR_ARDOUR_LIBRARIES } });
 }
 
 bool ArdourSession::runTool (std::vector<std::string> arguments, const ExternalProgram::Environment& extra)
@@ -103,6 +98,10 @@ bool ArdourSession::create (const std::map<juce::String, double>& places)
         controls << name << "=" << juce::String (place, 9) << " ";
 
     const bool lv2 = format == Format::lv2;
+    if (!lv2 && !runTool ({ ZOLQJR_ARDOUR_VST3_SCANNER, "-f", ZOLQJR_VST3_BUNDLE },
+                          { { "LD_LIBRARY_PATH", ZOLQJR_ARDOUR_LIBRARIES } }))
+        return false;
+
     return runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/create-session.lua" },
                     { { "ZOLQJR_PLUGIN_TYPE", lv2 ? "LV2" : "VST3" },
                       { "ZOLQJR_PLUGIN_ID", lv2 ? ZOLQJR_LV2_URI : "ZOLQjr" },

@@ -18,11 +18,11 @@ public:
 
     static constexpr double sampleRate = 48000.0;
 
-    // Prepares the folder; a VST3 build is scanned first, as the headless tools do not scan.
     ArdourSession (const juce::File& folder, Format format);
 
     // Creates and saves the session with the named plug-in controls at these places on Ardour's
-    // ranges for them (0 at the lower end, 1 at the upper end).
+    // ranges for them (0 at the lower end, 1 at the upper end). A VST3 build is scanned first,
+    // as the headless tools do not scan.
     bool create (const std::map<juce::String, double>& places);
 
     // Adds audio to the saved session as Ardour's import leaves a file (one file per channel

@@ -7,7 +7,7 @@ DummyJackServer::DummyJackServer (const juce::File& folder)
 {
     // A client may be late by seconds on a loaded machine before the server drops it.
     server = std::make_unique<ExternalProgram> (
-        std::vector<std::string> { "jackd", "-n", serverName, "--no-realtime", "-t", "10000", "-d", "dummy", "-r",
+        std::vector<std::string> { ZOLQJR_JACKD, "-n", serverName, "--no-realtime", "-t", "10000", "-d", "dummy", "-r",
                                    std::to_string (sampleRate), "-p", std::to_string (periodFrames) },
         ExternalProgram::Environment { { "HOME", folder.getFullPathName().toStdString() } },
         folder.getChildFile ("jackd.log"));

@@ -145,6 +145,6 @@ std::vector<std::string> onDisplay (std::vector<std::string> arguments)
     if (display != nullptr && *display != 0)
         return arguments;
 
-    arguments.insert (arguments.begin(), { "xvfb-run", "-a" });
+    arguments.insert (arguments.begin(), { ZOLQJR_XVFB_RUN, "-a" });
     return arguments;
 }

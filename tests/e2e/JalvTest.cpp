@@ -102,7 +102,7 @@ TEST_P (JalvTest, WindowLearnsTheValuesOfALoadedState)
     environment["LV2_PATH"] = juce::File (ZOLQJR_LV2_BUNDLE).getParentDirectory().getFullPathName().toStdString();
 
     // jalv's generic window (-g) asks the plug-in for all values; -d prints what it hears.
-    ExternalProgram jalv (onDisplay ({ "stdbuf", "-oL", "-eL", ZOLQJR_JALV_GTK, "-g", "-d", "-l",
+    ExternalProgram jalv (onDisplay ({ ZOLQJR_STDBUF, "-oL", "-eL", ZOLQJR_JALV_GTK, "-g", "-d", "-l",
                                        state.getFullPathName().toStdString() }),
                           environment, home.path().getChildFile ("jalv.log"));
     ASSERT_TRUE (jalv.started());
