@@ -122,13 +122,14 @@ bool ExternalProgram::waitForLog (const std::function<bool (const juce::String&)
     }
 }
 
-void ExternalProgram::stop()
+int ExternalProgram::stop (int graceMs)
 {
     if (processId <= 0)
-        return;
+        return exitCode;
 
     kill (-processId, SIGTERM);
-    for (int i = 0; i < 250 && isRunning(); ++i)
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) graceMs;
+    while (isRunning() && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (20);
 
     if (processId > 0)
@@ -136,7 +137,9 @@ void ExternalProgram::stop()
         kill (-processId, SIGKILL);
         waitpid (processId, nullptr, 0);
         processId = -1;
+        exitCode = -1;
     }
+    return exitCode;
 }
 
 std::vector<std::string> onDisplay (std::vector<std::string> arguments)

@@ -36,8 +36,9 @@ public:
 
     juce::String logText() const { return logFile.loadFileAsString(); }
 
-    // Asks the whole process group to terminate, then kills what is left after five seconds.
-    void stop();
+    // Asks the whole process group to terminate and kills what is left after graceMs: the exit
+    // code, or -1 when the program was ended by a signal.
+    int stop (int graceMs = 5000);
 
 private:
     juce::File logFile;

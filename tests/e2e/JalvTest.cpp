@@ -94,6 +94,8 @@ TEST_P (JalvTest, WindowLearnsTheValuesOfALoadedState)
     const auto state = home.path().getChildFile ("state");
     ASSERT_TRUE (writeStateFolder (state, settings));
 
+    // jalv ends after the server.
+    std::unique_ptr<ExternalProgram> jalv;
     DummyJackServer jack (home.path());
     ASSERT_TRUE (jack.isReady()) << jack.logText();
 
@@ -102,17 +104,17 @@ TEST_P (JalvTest, WindowLearnsTheValuesOfALoadedState)
     environment["LV2_PATH"] = juce::File (ZOLQJR_LV2_BUNDLE).getParentDirectory().getFullPathName().toStdString();
 
     // jalv's generic window (-g) asks the plug-in for all values; -d prints what it hears.
-    ExternalProgram jalv (onDisplay ({ ZOLQJR_STDBUF, "-oL", "-eL", ZOLQJR_JALV_GTK, "-g", "-d", "-l",
-                                       state.getFullPathName().toStdString() }),
-                          environment, home.path().getChildFile ("jalv.log"));
-    ASSERT_TRUE (jalv.started());
+    jalv = std::make_unique<ExternalProgram> (onDisplay ({ ZOLQJR_STDBUF, "-oL", "-eL", ZOLQJR_JALV_GTK, "-g", "-d",
+                                                          "-l", state.getFullPathName().toStdString() }),
+                                              environment, home.path().getChildFile ("jalv.log"));
+    ASSERT_TRUE (jalv->started());
 
     const std::map<juce::String, double> expected = {
         { "Compress", settings.compress },     { "Makeup", settings.makeup },
         { "Timing", settings.timing },         { "VuMode", settings.vuMode },
         { "Bypass", settings.bypass ? 1.0 : 0.0 },
     };
-    const bool allReported = jalv.waitForLog (
+    const bool allReported = jalv->waitForLog (
         [&] (const juce::String& log)
         {
             const auto values = reportedValues (log);
@@ -123,10 +125,10 @@ TEST_P (JalvTest, WindowLearnsTheValuesOfALoadedState)
         },
         30000);
 
-    const auto reported = reportedValues (jalv.logText());
+    const auto reported = reportedValues (jalv->logText());
     for (const auto& [name, value] : expected)
     {
-        ASSERT_EQ (reported.count (name), 1u) << name << " was never reported; jalv said:\n" << jalv.logText();
+        ASSERT_EQ (reported.count (name), 1u) << name << " was never reported; jalv said:\n" << jalv->logText();
         EXPECT_NEAR (reported.at (name), value, 1e-4) << name;
     }
     EXPECT_TRUE (allReported);

@@ -58,13 +58,16 @@ TEST (StandaloneJack, IsAStereoJackClientAndCompresses)
     settings.timing = 1;
     ASSERT_TRUE (writeAppSettings (home.path(), settings));
 
+    // The app ends after the server, the test's own client before it.
+    std::unique_ptr<ExternalProgram> app;
     DummyJackServer jack (home.path());
     ASSERT_TRUE (jack.isReady()) << jack.logText();
 
     auto environment = jack.environment();
     environment["HOME"] = home.path().getFullPathName().toStdString();
-    ExternalProgram app (onDisplay ({ ZOLQJR_STANDALONE }), environment, home.path().getChildFile ("app.log"));
-    ASSERT_TRUE (app.started());
+    app = std::make_unique<ExternalProgram> (onDisplay ({ ZOLQJR_STANDALONE }), environment,
+                                             home.path().getChildFile ("app.log"));
+    ASSERT_TRUE (app->started());
 
     // Two seconds of a 1 kHz tone at -6 dBFS in both channels.
     juce::AudioBuffer<float> tone (2, static_cast<int> (2 * sampleRate));
@@ -77,14 +80,14 @@ TEST (StandaloneJack, IsAStereoJackClientAndCompresses)
 
     // The app has opened its JACK device once its outputs reach the server's playback ports.
     const auto end = juce::Time::getMillisecondCounter() + 60000;
-    while (loopback.connectionsOf ("ZOLQjr:out_2").empty() && app.isRunning()
+    while (loopback.connectionsOf ("ZOLQjr:out_2").empty() && app->isRunning()
            && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (50);
 
     const std::vector<std::string> stereoPorts { "ZOLQjr:in_1", "ZOLQjr:in_2", "ZOLQjr:out_1", "ZOLQjr:out_2" };
     auto ports = loopback.portsMatching ("^ZOLQjr:");
     std::sort (ports.begin(), ports.end());
-    ASSERT_EQ (ports, stereoPorts) << app.logText();
+    ASSERT_EQ (ports, stereoPorts) << app->logText();
     EXPECT_EQ (loopback.connectionsOf ("ZOLQjr:out_1"), std::vector<std::string> { "system:playback_1" });
 
     ASSERT_TRUE (loopback.start ("ZOLQjr:in_1", "ZOLQjr:in_2", "ZOLQjr:out_1", "ZOLQjr:out_2"));
