@@ -43,7 +43,7 @@ namespace
 
 juce::String CommandLineOptions::usage()
 {
-    return "usage: zolqjr-render [options] IN OUT\n"
+    return "Usage: zolqjr-render [options] IN OUT\n"
            "Renders a WAV or AIFF file (mono or stereo) through the ZOLQ jr. compressor into a WAV file.\n"
            "  --compress N         COMPRESS, 0 to 48 (default 0)\n"
            "  --makeup DB          MAKE-UP gain in dB, -12 to 36 (default 0)\n"
