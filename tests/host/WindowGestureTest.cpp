@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The plug-in's own window, hosted through the built VST3 and worked with the X server's
