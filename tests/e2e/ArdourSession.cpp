@@ -16,8 +16,8 @@ namespace
 
     // The attributes Ardour 7.3 gives a region of a recorded or imported file (as its own
     // recording leaves them), with the fades switched off so the track plays the file unchanged.
-    void addRegion (juce::XmlElement& parent, const juce::String& name, bool wholeFile,
-                                 const juce::String& id, const juce::String& length, const juce::String sources[2])
+    void addRegion (juce::XmlElement& parent, const juce::String& name, bool wholeFile, const juce::String& id,
+                    const juce::String& length, const juce::String sources[2])
     {
         auto* region = parent.createNewChildElement ("Region");
         const std::pair<const char*, juce::String> attributes[] = {
@@ -98,15 +98,16 @@ bool ArdourSession::create (const std::map<juce::String, double>& places)
         controls << name << "=" << juce::String (place, 9) << " ";
 
     const bool lv2 = format == Format::lv2;
-    if (!lv2 && !runTool ({ ZOLQJR_ARDOUR_VST3_SCANNER, "-f", ZOLQJR_VST3_BUNDLE },
-                          { { "LD_LIBRARY_PATH", ZOLQJR_ARDOUR_LIBRARIES } }))
+    if (!lv2
+        && !runTool ({ ZOLQJR_ARDOUR_VST3_SCANNER, "-f", ZOLQJR_VST3_BUNDLE },
+                     { { "LD_LIBRARY_PATH", ZOLQJR_ARDOUR_LIBRARIES } }))
         return false;
 
     return runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/create-session.lua" },
                     { { "ZOLQJR_PLUGIN_TYPE", lv2 ? "LV2" : "VST3" },
                       { "ZOLQJR_PLUGIN_ID", lv2 ? ZOLQJR_LV2_URI : "ZOLQjr" },
                       { "ZOLQJR_CONTROLS", controls.toStdString() } })
-           && sessionFile().existsAsFile();
+        && sessionFile().existsAsFile();
 }
 
 bool ArdourSession::addImportedAudio (const juce::AudioBuffer<float>& audio)
@@ -130,11 +131,12 @@ bool ArdourSession::addImportedAudio (const juce::AudioBuffer<float>& audio)
 
     // Positions and lengths are in Ardour's superclock ticks, "a" marking audio time.
     const auto ticksPerSecond = tempoMap->getStringAttribute ("superclocks-per-second").getLargeIntValue();
-    const auto length = "a" + juce::String (audio.getNumSamples() * ticksPerSecond / (juce::int64) sampleRate);
+    const auto length = "a" + juce::String (audio.getNumSamples() * ticksPerSecond / (juce::int64)sampleRate);
 
     // Ardour names the interchange folder after the session's folder.
-    const auto audioFiles
-        = sessionFolder.getChildFile ("interchange").getChildFile (sessionFolder.getFileName()).getChildFile ("audiofiles");
+    const auto audioFiles = sessionFolder.getChildFile ("interchange")
+                                .getChildFile (sessionFolder.getFileName())
+                                .getChildFile ("audiofiles");
     juce::String sourceIds[2];
     for (int channel = 0; channel < 2; ++channel)
     {

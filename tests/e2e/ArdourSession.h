@@ -14,7 +14,11 @@
 class ArdourSession
 {
 public:
-    enum class Format { lv2, vst3 };
+    enum class Format
+    {
+        lv2,
+        vst3
+    };
 
     static constexpr double sampleRate = 48000.0;
 

@@ -35,8 +35,7 @@ namespace
     }
 }
 
-ExternalProgram::ExternalProgram (const std::vector<std::string>& arguments, const Environment& changes,
-                                  juce::File log)
+ExternalProgram::ExternalProgram (const std::vector<std::string>& arguments, const Environment& changes, juce::File log)
     : logFile (std::move (log))
 {
     auto argumentStrings = arguments;
@@ -47,8 +46,8 @@ ExternalProgram::ExternalProgram (const std::vector<std::string>& arguments, con
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init (&files);
     posix_spawn_file_actions_addopen (&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&files, 1, logFile.getFullPathName().toRawUTF8(),
-                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen (&files, 1, logFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC,
+                                      0644);
     posix_spawn_file_actions_adddup2 (&files, 1, 2);
 
     posix_spawnattr_t attributes;
@@ -69,8 +68,8 @@ ExternalProgram::~ExternalProgram()
     stop();
 }
 
-int ExternalProgram::run (const std::vector<std::string>& arguments, const Environment& changes,
-                          const juce::File& log, int timeoutMs)
+int ExternalProgram::run (const std::vector<std::string>& arguments, const Environment& changes, const juce::File& log,
+                          int timeoutMs)
 {
     ExternalProgram program (arguments, changes, log);
     return program.waitForExit (timeoutMs);
@@ -95,7 +94,7 @@ bool ExternalProgram::isRunning()
 
 int ExternalProgram::waitForExit (int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
     while (isRunning())
     {
         if (juce::Time::getMillisecondCounter() > end)
@@ -110,7 +109,7 @@ int ExternalProgram::waitForExit (int timeoutMs)
 
 bool ExternalProgram::waitForLog (const std::function<bool (const juce::String&)>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
     for (;;)
     {
         const bool running = isRunning();
@@ -128,7 +127,7 @@ int ExternalProgram::stop (int graceMs)
         return exitCode;
 
     kill (-processId, SIGTERM);
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) graceMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)graceMs;
     while (isRunning() && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (20);
 

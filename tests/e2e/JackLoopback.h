@@ -28,8 +28,8 @@ public:
 
     // Connects the outputs to the two destinations and the two sources to the inputs, then
     // starts playing; false when a connection fails.
-    bool start (const std::string& leftDestination, const std::string& rightDestination,
-                const std::string& leftSource, const std::string& rightSource);
+    bool start (const std::string& leftDestination, const std::string& rightDestination, const std::string& leftSource,
+                const std::string& rightSource);
 
     // Waits until the whole signal has been played; the recording, as long as the signal, or an
     // empty buffer after timeoutMs.

@@ -19,13 +19,13 @@ namespace
                                       "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                                       "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n";
         return folder.createDirectory()
-               && folder.getChildFile ("manifest.ttl")
-                      .replaceWithText (prefixes + "<state.ttl>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + uri
-                                        + "> ;\n\trdfs:seeAlso <state.ttl> .\n")
-               && folder.getChildFile ("state.ttl")
-                      .replaceWithText (prefixes + "<>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + uri
-                                        + "> ;\n\tstate:state [\n\t\t<" + uri + ":StateString> \""
-                                        + settings.stateText() + "\"\n\t] .\n");
+            && folder.getChildFile ("manifest.ttl")
+                   .replaceWithText (prefixes + "<state.ttl>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + uri
+                                     + "> ;\n\trdfs:seeAlso <state.ttl> .\n")
+            && folder.getChildFile ("state.ttl")
+                   .replaceWithText (prefixes + "<>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + uri
+                                     + "> ;\n\tstate:state [\n\t\t<" + uri + ":StateString> \"" + settings.stateText()
+                                     + "\"\n\t] .\n");
     }
 
     // The value of each parameter as the plug-in last reported it to jalv's window: the patch:Set
@@ -105,13 +105,15 @@ TEST_P (JalvTest, WindowLearnsTheValuesOfALoadedState)
 
     // jalv's generic window (-g) asks the plug-in for all values; -d prints what it hears.
     jalv = std::make_unique<ExternalProgram> (onDisplay ({ ZOLQJR_STDBUF, "-oL", "-eL", ZOLQJR_JALV_GTK, "-g", "-d",
-                                                          "-l", state.getFullPathName().toStdString() }),
+                                                           "-l", state.getFullPathName().toStdString() }),
                                               environment, home.path().getChildFile ("jalv.log"));
     ASSERT_TRUE (jalv->started());
 
     const std::map<juce::String, double> expected = {
-        { "Compress", settings.compress },     { "Makeup", settings.makeup },
-        { "Timing", settings.timing },         { "VuMode", settings.vuMode },
+        { "Compress", settings.compress },
+        { "Makeup", settings.makeup },
+        { "Timing", settings.timing },
+        { "VuMode", settings.vuMode },
         { "Bypass", settings.bypass ? 1.0 : 0.0 },
     };
     const bool allReported = jalv->waitForLog (

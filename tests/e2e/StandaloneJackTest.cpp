@@ -42,7 +42,7 @@ namespace
         for (int start = static_cast<int> (fromSeconds * sampleRate); start + period <= toSeconds * sampleRate;
              start += period)
             levels.push_back (juce::Decibels::gainToDecibels (audio.getRMSLevel (0, start, period), -200.0f));
-        std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
+        std::nth_element (levels.begin(), levels.begin() + (long)levels.size() / 2, levels.end());
         return levels[levels.size() / 2];
     }
 }
@@ -73,7 +73,9 @@ TEST (StandaloneJack, IsAStereoJackClientAndCompresses)
     juce::AudioBuffer<float> tone (2, static_cast<int> (2 * sampleRate));
     for (int i = 0; i < tone.getNumSamples(); ++i)
         for (int channel = 0; channel < 2; ++channel)
-            tone.setSample (channel, i, static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate)));
+            tone.setSample (
+                channel, i,
+                static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate)));
 
     JackLoopback loopback (jack.name(), tone);
     ASSERT_TRUE (loopback.isOpen());
