@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-void CompressorEngine::setup (int timingType, double newSampleRate, double amount, double saturationDrive, double colour) noexcept
+void CompressorEngine::setup (Timing timing, double newSampleRate, double amount) noexcept
 {
-    const auto settings = EngineSettings::derive (timingType, newSampleRate, amount, saturationDrive, colour);
+    const auto settings = EngineSettings::derive (timing, newSampleRate, amount);
     sampleRate = settings.sampleRate;
 
     for (auto& filter : dcBlocker)
-        filter.setup (OnePoleFilter::highPassMode, sampleRate, 0.0, 0.03183098861837907);
+        filter.setup (sampleRate, 0.0, Model::rc5Hz);
 
-    outputScale = 1.0641430182243148;
+    outputScale = Model::outputScale;
 
     for (auto& channelStages : stages)
         for (int s = 0; s < numStages; ++s)
@@ -29,8 +29,8 @@ void CompressorEngine::setup (int timingType, double newSampleRate, double amoun
     for (int ch = 0; ch < 2; ++ch)
     {
         inputEq[ch].designPeaking (sampleRate, settings.presenceFrequency, settings.presenceDb);
-        highShelf[ch].setup (OnePoleFilter::highShelfMode, sampleRate, settings.highShelfAmount, 1.5915494309189534e-05);
-        lowShelf[ch].setup (OnePoleFilter::lowShelfMode, sampleRate, settings.lowShelfAmount, 0.0007957747154594767);
+        highShelf[ch].setup (sampleRate, settings.highShelfAmount, Model::rc10kHz);
+        lowShelf[ch].setup (sampleRate, settings.lowShelfAmount, Model::rc200Hz);
     }
 
     drift.setup (sampleRate);
@@ -40,12 +40,12 @@ void CompressorEngine::setup (int timingType, double newSampleRate, double amoun
     {
         inputSaturator[ch].setup (sampleRate, settings.curveShape, settings.compressDrive);
         transformerCore[ch].setup (sampleRate, settings.curveShape, settings.compressDrive);
-        outputSaturator[ch].setup (sampleRate, saturationDrive, settings.compressDrive);
+        outputSaturator[ch].setup (sampleRate, settings.saturationDrive, settings.compressDrive);
     }
 
     for (auto& channelFilters : feedbackHighPass)
         for (auto& filter : channelFilters)
-            filter.setup (OnePoleFilter::highPassMode, sampleRate, 0.0, 0.005305164769729845);
+            filter.setup (sampleRate, 0.0, Model::rc30Hz);
 }
 
 double CompressorEngine::processMono (double x) noexcept
@@ -123,9 +123,9 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
     }
 
     if (numChannels == 1)
-        gain = inputSum > 1e-9 ? outputSum / inputSum : 1.0;
+        gain = inputSum > Model::silence ? outputSum / inputSum : 1.0;
     else
-        gain = inputSum > 1e-9 ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
+        gain = inputSum > Model::silence ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
 }
 
 bool CompressorEngine::isStateFinite() const noexcept

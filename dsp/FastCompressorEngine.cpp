@@ -3,6 +3,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/EngineSettings.h"
 #include "dsp/InputSaturator.h"
+#include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
 #include "dsp/OutputSaturator.h"
 #include "dsp/TransformerCore.h"
@@ -104,20 +105,18 @@ void loadColouration (FastEngineState& s, const Biquad& eq, const InputSaturator
 /** Stage gains in the chain layouts [A left, A right, C left, C right] and [B ..., D ...]. */
 void loadStageGains (FastEngineState& s, const double* inputGain, const double* compensation) noexcept
 {
-    using S = EngineSettings;
-
     for (int ch = 0; ch < 2; ++ch)
     {
-        s.startInputGain[ch] = inputGain[S::stageA];
-        s.startInputGain[2 + ch] = inputGain[S::stageC];
-        s.endCompensation[ch] = compensation[S::stageA];
-        s.endCompensation[2 + ch] = compensation[S::stageC];
-        s.endInputGain[ch] = inputGain[S::stageB];
-        s.endInputGain[2 + ch] = inputGain[S::stageD];
+        s.startInputGain[ch] = inputGain[stageA];
+        s.startInputGain[2 + ch] = inputGain[stageC];
+        s.endCompensation[ch] = compensation[stageA];
+        s.endCompensation[2 + ch] = compensation[stageC];
+        s.endInputGain[ch] = inputGain[stageB];
+        s.endInputGain[2 + ch] = inputGain[stageD];
     }
 
-    s.compensationB = compensation[S::stageB];
-    s.compensationD = compensation[S::stageD];
+    s.compensationB = compensation[stageB];
+    s.compensationD = compensation[stageD];
 }
 
 bool allFinite (const double* values, int count) noexcept
@@ -155,17 +154,16 @@ bool FastCompressorEngine::isAvailable (InstructionSet set) noexcept
 
 bool FastCompressorEngine::DesignInputs::operator== (const DesignInputs& other) const noexcept
 {
-    return timingType == other.timingType && sampleRate == other.sampleRate && amount == other.amount
-           && saturationDrive == other.saturationDrive && colour == other.colour;
+    return timing == other.timing && sampleRate == other.sampleRate && amount == other.amount;
 }
 
-void FastCompressorEngine::setup (int timingType, double newSampleRate, double amount, double saturationDrive, double colour) noexcept
+void FastCompressorEngine::setup (Timing timing, double newSampleRate, double amount) noexcept
 {
     settleTimeCoefficients();
 
     // A host calls this every block, mostly with the settings of the last: the designs are the
     // same functions of the same numbers then, so only the time coefficients are refreshed.
-    const DesignInputs inputs { timingType, newSampleRate, amount, saturationDrive, colour };
+    const DesignInputs inputs { timing, newSampleRate, amount };
 
     if (! (hasDesigns && inputs == designedFor))
     {
@@ -179,10 +177,10 @@ void FastCompressorEngine::setup (int timingType, double newSampleRate, double a
 
 void FastCompressorEngine::design (const DesignInputs& inputs) noexcept
 {
-    const auto settings = EngineSettings::derive (inputs.timingType, inputs.sampleRate, inputs.amount, inputs.saturationDrive, inputs.colour);
+    const auto settings = EngineSettings::derive (inputs.timing, inputs.sampleRate, inputs.amount);
     const double rate = settings.sampleRate;
 
-    for (int s = 0; s < EngineSettings::numStages; ++s)
+    for (int s = 0; s < numStages; ++s)
         stageDesigns[s].configure (rate, settings.attackMs, settings.releaseMs, settings.autoReleaseMs,
                                    settings.progressiveAttack[s], settings.progressiveRelease[s]);
 
@@ -190,7 +188,7 @@ void FastCompressorEngine::design (const DesignInputs& inputs) noexcept
     loadStageGains (state, settings.stageInputGain, settings.stageCompensation);
 
     OnePoleFilter feedbackHighPass;
-    feedbackHighPass.setup (OnePoleFilter::highPassMode, rate, 0.0, 0.005305164769729845);
+    feedbackHighPass.setup (rate, 0.0, Model::rc30Hz);
 
     for (auto& coef : state.feedbackHighPassCoef)
         coef = feedbackHighPass.coefficient;
@@ -201,18 +199,18 @@ void FastCompressorEngine::design (const DesignInputs& inputs) noexcept
     Biquad eq;
     eq.designPeaking (rate, settings.presenceFrequency, settings.presenceDb);
     OnePoleFilter lowShelf, highShelf, dcBlocker;
-    lowShelf.setup (OnePoleFilter::lowShelfMode, rate, settings.lowShelfAmount, 0.0007957747154594767);
-    highShelf.setup (OnePoleFilter::highShelfMode, rate, settings.highShelfAmount, 1.5915494309189534e-05);
-    dcBlocker.setup (OnePoleFilter::highPassMode, rate, 0.0, 0.03183098861837907);
+    lowShelf.setup (rate, settings.lowShelfAmount, Model::rc200Hz);
+    highShelf.setup (rate, settings.highShelfAmount, Model::rc10kHz);
+    dcBlocker.setup (rate, 0.0, Model::rc5Hz);
     InputSaturator in;
     in.setup (rate, settings.curveShape, settings.compressDrive);
     TransformerCore core;
     core.setup (rate, settings.curveShape, settings.compressDrive);
     OutputSaturator out;
-    out.setup (rate, inputs.saturationDrive, settings.compressDrive);
+    out.setup (rate, settings.saturationDrive, settings.compressDrive);
     loadColouration (state, eq, in, lowShelf, core, out, highShelf, dcBlocker);
 
-    state.outputScale = 1.0641430182243148;
+    state.outputScale = Model::outputScale;
 }
 
 void FastCompressorEngine::settleTimeCoefficients() noexcept
@@ -226,7 +224,7 @@ void FastCompressorEngine::settleTimeCoefficients() noexcept
 
     state.advancedSinceSetup = false;
 
-    for (int s = 0; s < EngineSettings::numStages; ++s)
+    for (int s = 0; s < numStages; ++s)
     {
         auto& stage = stageDesigns[s];
         const int lane = FastEngineState::detectorLane (s);
@@ -250,7 +248,7 @@ void FastCompressorEngine::loadStageDesigns() noexcept
 {
     state.anyProgressiveAttack = state.anyProgressiveRelease = false;
 
-    for (int s = 0; s < EngineSettings::numStages; ++s)
+    for (int s = 0; s < numStages; ++s)
     {
         const auto& stage = stageDesigns[s];
         const int lane = FastEngineState::detectorLane (s);
@@ -260,8 +258,7 @@ void FastCompressorEngine::loadStageDesigns() noexcept
         state.detA1[lane] = stage.detectorFilter.a1;
         state.detA2[lane] = stage.detectorFilter.a2;
 
-        // 0.001 rounded to single precision, as in the plain stage
-        const double samplesPerMs = 0.0010000000474974513 * stage.sampleRate;
+        const double samplesPerMs = Model::msToSeconds * stage.sampleRate;
         state.attackSlope[lane] = (stage.attackAtFullReduction - stage.attackAtNoReduction) * samplesPerMs;
         state.attackOffset[lane] = stage.attackAtNoReduction * samplesPerMs;
         state.releaseSlope[lane] = (stage.releaseAtFullReduction - stage.releaseAtNoReduction) * samplesPerMs;
@@ -283,16 +280,14 @@ void FastCompressorEngine::loadStageDesigns() noexcept
 
     const auto progressive = [this] (int s) { return stageDesigns[s].progressiveAttack && stageDesigns[s].progressiveRelease; };
     const auto fixed = [this] (int s) { return ! stageDesigns[s].progressiveAttack && ! stageDesigns[s].progressiveRelease; };
-    using S = EngineSettings;
-    state.onlySecondChainUpdatesTimes = fixed (S::stageA) && fixed (S::stageB) && progressive (S::stageC) && progressive (S::stageD);
+    state.onlySecondChainUpdatesTimes = fixed (stageA) && fixed (stageB) && progressive (stageC) && progressive (stageD);
 
     // these are the same for every stage
     const auto& stage = stageDesigns[0];
     state.muScale = stage.muScale;
     state.logReductionScale = std::log (stage.reductionWeight / stage.kp);
     // the plain stage's measurement for a plate of 1e-9 or less, where it assumes a fixed gain
-    const double silentDb = -8.685889638065037 * std::log (std::abs (std::min (2.325581395 * stage.reductionWeight, 64.0)));
-    state.silentReductionShare = std::clamp (silentDb < 0.0 ? 0.0 : std::min (silentDb, 32.0) * 0.03125, 0.0, 1.0);
+    state.silentReductionShare = stage.reductionShare (VariMuStage::silentCellGain);
     state.gridFeedback = stage.gridFeedback;
     state.kp = stage.kp;
     state.inverseKp = 1.0 / stage.kp;
@@ -302,14 +297,14 @@ void FastCompressorEngine::loadStageDesigns() noexcept
 
 void FastCompressorEngine::loadTimeCoefficients() noexcept
 {
-    for (int s = 0; s < EngineSettings::numStages; ++s)
+    for (int s = 0; s < numStages; ++s)
     {
         const auto& stage = stageDesigns[s];
         const int lane = FastEngineState::detectorLane (s);
 
         // what the plain stage's detector uses: a fixed time replaces the stored one
         const double attack = stage.progressiveAttack ? stage.attackCoef : stage.fixedAttackCoef;
-        state.attackWeight[lane] = (1.0 - std::cos (3.141592653589793 * attack)) * 0.5;
+        state.attackWeight[lane] = (1.0 - std::cos (Model::pi * attack)) * 0.5;
         state.releaseCoef[lane] = stage.progressiveRelease ? stage.releaseCoef : stage.fixedReleaseCoef;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "dsp/FastEngineKernels.h"
 #include "dsp/FastEngineState.h"
+#include "dsp/Stage.h"
+#include "dsp/Timing.h"
 #include "dsp/VariMuStage.h"
 
 /** The compressor engine of the audio path: the same model as CompressorEngine, within rounding
@@ -40,7 +42,7 @@ public:
     InstructionSet getInstructionSet() const noexcept { return instructionSet; }
 
     /** As CompressorEngine::setup. */
-    void setup (int timingType, double sampleRate, double amount, double saturationDrive, double colour) noexcept;
+    void setup (Timing timing, double sampleRate, double amount) noexcept;
 
     double processMono (double x) noexcept
     {
@@ -75,8 +77,8 @@ private:
     /** What setup designs from. */
     struct DesignInputs
     {
-        int timingType;
-        double sampleRate, amount, saturationDrive, colour;
+        Timing timing;
+        double sampleRate, amount;
 
         bool operator== (const DesignInputs& other) const noexcept;
     };
@@ -90,7 +92,7 @@ private:
     const FastEngineKernels* kernels;
     FastEngineState state;
     /** The left stages' designs; they also keep the time coefficients between blocks. */
-    VariMuStage stageDesigns[4];
+    VariMuStage stageDesigns[numStages];
     DesignInputs designedFor {};
     bool hasDesigns = false;
 };

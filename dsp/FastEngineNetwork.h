@@ -4,6 +4,8 @@
 // block runs skewed (see FastEngineFrame.h). Internal linkage for the reason VectorMath.h gives.
 
 #include "dsp/FastEngineState.h"
+#include "dsp/ModelConstants.h"
+#include "dsp/VariMuStage.h"
 #include "dsp/VectorMath.h"
 
 #include <cmath>
@@ -104,8 +106,8 @@ inline V detect (FastEngineState& s, V heard) noexcept
     store (s.envelope + offset, mulAdd (fall, k, t));
 
     const V muScale = broadcast<V> (s.muScale);
-    const V mu = mulAdd (fall * muScale, k, mulAdd (t, muScale, broadcast<V> (0.67)));
-    return lesserOf (broadcast<V> (2000.0), greaterOf (broadcast<V> (0.67), mu));
+    const V mu = mulAdd (fall * muScale, k, mulAdd (t, muScale, broadcast<V> (VariMuStage::restingMu)));
+    return lesserOf (broadcast<V> (VariMuStage::largestMu), greaterOf (broadcast<V> (VariMuStage::restingMu), mu));
 }
 
 /** The gain cells of one lane set (last is each cell's previous output): their output, and the
@@ -143,12 +145,12 @@ __attribute__ ((always_inline)) inline V reductionShare (const FastEngineState& 
 {
     // the decibels scaled to the share in one step: the clamp to [0, 1] also does what the
     // plain stage's test for a negative reduction and its cap at 32 dB do
-    constexpr double dbShare = -8.685889638065037 * 0.03125;
+    constexpr double dbShare = Model::lnToReductionDb * Model::sharePerReductionDb;
     const V measured = scaledLog (arg, dbShare, mulAdd (decay / arg, broadcast<V> (dbShare), broadcast<V> (dbShare * s.logReductionScale)));
 
     // lanes whose share is not measured get a clamp to one value: 1 below 19, the silent
     // cell's share for a plate of 1e-9 or less; the measurement itself may be anything there
-    const auto heard = abs (plate) > 1e-9;
+    const auto heard = abs (plate) > Model::silence;
     const V silent = broadcast<V> (s.silentReductionShare);
     const V lowest = select<V> (heard, select<V> (arg < 19.0, broadcast<V> (1.0), V {}), silent);
     const V highest = select<V> (heard, broadcast<V> (1.0), silent);
@@ -319,9 +321,9 @@ inline void finishNetwork (FastEngineState& s, Double2 x, NetworkLanes<numChanne
     }
 
     if constexpr (numChannels == 1)
-        s.gain = inputSum > 1e-9 ? outputSum / inputSum : 1.0;
+        s.gain = inputSum > Model::silence ? outputSum / inputSum : 1.0;
     else
-        s.gain = inputSum > 1e-9 ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
+        s.gain = inputSum > Model::silence ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
 }
 
 constexpr int startLanes = 0, endLanes = 2;

@@ -1,6 +1,7 @@
 #include "dsp/InputSaturator.h"
 
 #include "dsp/FiniteCheck.h"
+#include "dsp/ModelConstants.h"
 #include "dsp/Shaping.h"
 
 #include <algorithm>
@@ -11,11 +12,11 @@ void InputSaturator::setup (double newSampleRate, double curveShape, double comp
     drive = 8.0;
     outScale = 0.125;
     sampleRate = newSampleRate;
-    lowCoef = 1.0 - std::exp (-6.283185307179586 / sampleRate);
-    trackCoef = 1.0 - std::exp (-157.07963267948966 / sampleRate);
+    lowCoef = 1.0 - std::exp (-Model::twoPi / sampleRate);
+    trackCoef = 1.0 - std::exp (-(Model::twoPi * 25.0) / sampleRate);
     peakRelease = std::exp (-1.0 / (sampleRate * 0.10000000474974513));
-    level = std::exp ((((65.0 * curveShape - 62.0) + compressDrive) - 6.0) * 0.1151292546497);
-    levelSmoother.setup (OnePoleFilter::smootherMode, sampleRate, 0.0, 0.01061032953945969);
+    level = std::exp ((((65.0 * curveShape - 62.0) + compressDrive) - 6.0) * Model::dbToExponent);
+    levelSmoother.setup (sampleRate, 0.0, Model::rc15Hz);
 }
 
 double InputSaturator::process (double x) noexcept

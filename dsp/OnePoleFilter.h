@@ -4,22 +4,13 @@
     a high-pass (input minus state) and the two shelves. */
 struct OnePoleFilter
 {
-    enum Mode
-    {
-        smootherMode = 0,
-        highPassMode = 1,
-        lowShelfMode = 3,
-        highShelfMode = 4
-    };
-
-    int mode = smootherMode;
     double sampleRate = 0.0;
     double state = 0.0;
     double coefficient = 0.0;
     double amount = 0.0;
 
     /** timeConstant is 1 / (2 pi fc) in seconds. Rewrites the coefficients only; the state survives. */
-    void setup (int newMode, double newSampleRate, double newAmount, double timeConstant) noexcept;
+    void setup (double newSampleRate, double newAmount, double timeConstant) noexcept;
 
     /** Moves the state towards x and returns it (smoother or low-pass output). */
     double lowPass (double x) noexcept { return state += (x - state) * coefficient; }

@@ -1,16 +1,17 @@
 #include "dsp/TransformerCore.h"
 
 #include "dsp/FiniteCheck.h"
+#include "dsp/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 void TransformerCore::setup (double sampleRate, double curveShape, double compressDrive) noexcept
 {
-    const double driveAt44k = std::exp ((((53.0 * curveShape - 31.0) + compressDrive) - 50.0) * 0.1151292546497) * 44100.0;
+    const double driveAt44k = std::exp ((((53.0 * curveShape - 31.0) + compressDrive) - 50.0) * Model::dbToExponent) * 44100.0;
     drive = driveAt44k / sampleRate;
-    leak = 879.645943005142 / sampleRate;
-    driveSmoother.setup (OnePoleFilter::smootherMode, sampleRate, 0.0, 0.01061032953945969);
+    leak = Model::twoPi * 140.0 / sampleRate;
+    driveSmoother.setup (sampleRate, 0.0, Model::rc15Hz);
 }
 
 double TransformerCore::process (double x) noexcept

@@ -39,6 +39,15 @@ struct VariMuStage
     /** Runs the gain cell on the plate signal with the given mu. */
     double amplify (double plateSample, double mu) noexcept;
 
+    /** mu with the envelope at rest, and its upper limit. */
+    static constexpr double restingMu = 0.67, largestMu = 2000.0;
+
+    /** The gain taken for a plate signal too small to measure it from. */
+    static constexpr double silentCellGain = 2.325581395;
+
+    /** The reduction share g (0 none, 1 full, from 32 dB on) that a cell gain gives. */
+    double reductionShare (double cellGain) const noexcept;
+
     /** Sets the attack and release coefficients for a reduction share g (0 none, 1 full, from
         32 dB on), as a stage with a progressive time does after every sample. */
     void updateTimeCoefficients (double reductionShare) noexcept;

@@ -14,7 +14,7 @@ namespace
         explicit Path (double sampleRate = 48000.0, bool slowGainReduction = true)
         {
             path.designMeters (sampleRate, slowGainReduction);
-            path.prepare (settings.timingType, sampleRate, settings.amount);
+            path.prepare (settings.timing, sampleRate, settings.amount);
             settings.sampleRate = sampleRate;
         }
 
@@ -41,7 +41,7 @@ namespace
         }
 
         AudioPath path;
-        AudioPath::BlockSettings settings { 2, 48000.0, 0.0, 1.0f, false };
+        AudioPath::BlockSettings settings { Timing::slow, 48000.0, 0.0, 1.0f, false };
         long position = 0;
     };
 
@@ -257,7 +257,7 @@ TEST (AudioPath, EverySupportedRateCompressesWithFiniteOutput)
     {
         AudioPath path;
         path.designMeters (rate, true);
-        path.prepare (2, rate, 1.0);
+        path.prepare (Timing::slow, rate, 1.0);
         const double usable = rate > 0.0 ? rate : 44100.0;
         const int n = (int) usable;
         std::vector<double> l ((size_t) n), r ((size_t) n);
@@ -268,7 +268,7 @@ TEST (AudioPath, EverySupportedRateCompressesWithFiniteOutput)
             inputPeak = std::max (inputPeak, std::abs (l[i]));
         }
 
-        path.beginBlock ({ 2, rate, 1.0, 1.0f, false });
+        path.beginBlock ({ Timing::slow, rate, 1.0, 1.0f, false });
         path.processStereo (l.data(), r.data(), n);
 
         for (size_t i = 0; i < (size_t) n; ++i)
