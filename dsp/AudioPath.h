@@ -51,6 +51,8 @@ public:
     double getMakeupGainSmoothed() const noexcept { return makeupGainSmoothed; }
     const HissNoise& getHissNoise (int channel) const noexcept { return hissNoise[channel]; }
     const FastCompressorEngine& getEngine() const noexcept { return engine; }
+    /** For tests that damage the engine's state on purpose. */
+    FastCompressorEngine& getEngine() noexcept { return engine; }
 
     /** 10^(-72/20) */
     static constexpr double hissLevel = 0.0002511886431509992;

@@ -65,41 +65,26 @@ double laneMask (bool on) noexcept
     return mask;
 }
 
-/** Copies the coefficients of the colouration components (not their signal state) to both channels. */
-void loadColouration (FastEngineState& s, const Biquad& eq, const InputSaturator& in, const OnePoleFilter& lowShelf,
-                      const TransformerCore& core, const OutputSaturator& out, const OnePoleFilter& highShelf,
-                      const OnePoleFilter& dcBlocker) noexcept
+/** The plain colouration components whose coefficients (not their signal state) the kernels use. */
+struct FastEngineColouration
 {
-    setBoth (s.eqB0, eq.b0);
-    setBoth (s.eqB1, eq.b1);
-    setBoth (s.eqB2, eq.b2);
-    setBoth (s.eqA1, eq.a1);
-    setBoth (s.eqA2, eq.a2);
+    const Biquad& eq;
+    const InputSaturator& in;
+    const OnePoleFilter& lowShelf;
+    const TransformerCore& core;
+    const OutputSaturator& out;
+    const OnePoleFilter& highShelf;
+    const OnePoleFilter& dcBlocker;
+};
 
-    setBoth (s.inLevel, in.level);
-    setBoth (s.inSmootherCoef, in.levelSmoother.coefficient);
-    setBoth (s.inDrive, in.drive);
-    setBoth (s.inOutScale, in.outScale);
-    setBoth (s.inTrim, in.trim);
-    setBoth (s.inPeakRelease, in.peakRelease);
-    setBoth (s.inLowCoef, in.lowCoef);
-    setBoth (s.inTrackCoef, in.trackCoef);
-
-    setBoth (s.lowShelfCoef, lowShelf.coefficient);
-    setBoth (s.lowShelfAmount, lowShelf.amount);
-
-    setBoth (s.coreDrive, core.drive);
-    setBoth (s.coreSmootherCoef, core.driveSmoother.coefficient);
-    setBoth (s.coreLeak, core.leak);
-
-    setBoth (s.outLevel, out.level);
-    setBoth (s.outSmootherCoef, out.levelSmoother.coefficient);
-    setBoth (s.outSlope, out.slope);
-    setBoth (s.outStep, out.step);
-
-    setBoth (s.highShelfCoef, highShelf.coefficient);
-    setBoth (s.highShelfAmount, highShelf.amount);
-    setBoth (s.dcBlockerCoef, dcBlocker.coefficient);
+/** Copies every COLOURATION member of the state from its component, to both channels. */
+void loadColouration (FastEngineState& s, const FastEngineColouration& c) noexcept
+{
+#define ZOLQJR_SKIP(...)
+#define ZOLQJR_LOAD(name, lanes, source) setBoth (s.name, c.source);
+    ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SKIP, ZOLQJR_SKIP, ZOLQJR_LOAD, ZOLQJR_SKIP, ZOLQJR_SKIP)
+#undef ZOLQJR_SKIP
+#undef ZOLQJR_LOAD
 }
 
 /** Stage gains in the chain layouts [A left, A right, C left, C right] and [B ..., D ...]. */
@@ -119,14 +104,6 @@ void loadStageGains (FastEngineState& s, const double* inputGain, const double* 
     s.compensationD = compensation[stageD];
 }
 
-bool allFinite (const double* values, int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-        if (! std::isfinite (values[i]))
-            return false;
-
-    return true;
-}
 } // namespace
 
 FastCompressorEngine::FastCompressorEngine() noexcept
@@ -141,8 +118,8 @@ FastCompressorEngine::FastCompressorEngine (InstructionSet set) noexcept
       kernels (&kernelsFor (instructionSet))
 {
     // the coefficients of components that were never set up, as in a new plain engine
-    loadColouration (state, Biquad {}, InputSaturator {}, OnePoleFilter {}, TransformerCore {}, OutputSaturator {},
-                     OnePoleFilter {}, OnePoleFilter {});
+    const OnePoleFilter unusedFilter;
+    loadColouration (state, { Biquad {}, InputSaturator {}, unusedFilter, TransformerCore {}, OutputSaturator {}, unusedFilter, unusedFilter });
     loadStageDesigns();
     loadTimeCoefficients();
 }
@@ -208,7 +185,7 @@ void FastCompressorEngine::design (const DesignInputs& inputs) noexcept
     core.setup (rate, settings.curveShape, settings.compressDrive);
     OutputSaturator out;
     out.setup (rate, settings.saturationDrive, settings.compressDrive);
-    loadColouration (state, eq, in, lowShelf, core, out, highShelf, dcBlocker);
+    loadColouration (state, { eq, in, lowShelf, core, out, highShelf, dcBlocker });
 
     state.outputScale = Model::outputScale;
 }
@@ -311,32 +288,9 @@ void FastCompressorEngine::loadTimeCoefficients() noexcept
 
 bool FastCompressorEngine::isStateFinite() const noexcept
 {
-    const FastEngineState& s = state;
-    const struct
-    {
-        const double* values;
-        int count;
-    } checked[] = {
-        { s.eqB0, 2 }, { s.eqB1, 2 }, { s.eqB2, 2 }, { s.eqA1, 2 }, { s.eqA2, 2 },
-        { s.eqX1, 2 }, { s.eqX2, 2 }, { s.eqY1, 2 }, { s.eqY2, 2 },
-        { s.inLevel, 2 }, { s.inSmoother, 2 }, { s.inPeak, 2 }, { s.inLowState, 2 }, { s.inTrackState, 2 },
-        { s.lowShelfState, 2 }, { s.lowShelfCoef, 2 }, { s.lowShelfAmount, 2 },
-        { s.coreDrive, 2 }, { s.coreSmoother, 2 }, { s.coreFlux, 2 }, { s.corePermeability, 2 }, { s.coreCorrection, 2 },
-        { s.detB0, 4 }, { s.detB1, 4 }, { s.detB2, 4 }, { s.detA1, 4 }, { s.detA2, 4 },
-        { s.detX1, 4 }, { s.detX2, 4 }, { s.detY1, 4 }, { s.detY2, 4 },
-        { s.envelope, 4 }, { s.attackWeight, 4 }, { s.releaseCoef, 4 },
-        { s.startLastOutput, 4 }, { s.endLastOutput, 4 }, { s.startFeedback, 4 }, { s.endFeedback, 4 },
-        { s.feedbackHighPassState, 4 }, { s.feedbackHighPassCoef, 4 },
-        { s.outLevel, 2 }, { s.outSmoother, 2 }, { s.outState, 2 },
-        { s.highShelfState, 2 }, { s.highShelfCoef, 2 }, { s.highShelfAmount, 2 },
-        { s.dcBlockerState, 2 }, { s.dcBlockerCoef, 2 },
-        { s.networkOutput, 2 }, { s.finalOutput, 2 },
-        { &s.driftDepth, 1 }, { &s.gain, 1 }, { &s.outputScale, 1 },
-    };
-
-    for (const auto& entry : checked)
-        if (! allFinite (entry.values, entry.count))
+    for (const auto& stage : stageDesigns)
+        if (! stage.isFinite())
             return false;
 
-    return s.drift.isFinite();
+    return state.isFinite();
 }

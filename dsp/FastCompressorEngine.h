@@ -73,6 +73,10 @@ public:
     /** False once a NaN or infinity has reached any stored signal, filter state or coefficient. */
     bool isStateFinite() const noexcept;
 
+    /** The kernels' state, for inspection (and for tests that damage it on purpose). */
+    const FastEngineState& getState() const noexcept { return state; }
+    FastEngineState& getState() noexcept { return state; }
+
 private:
     /** What setup designs from. */
     struct DesignInputs

@@ -1,5 +1,7 @@
 #include "dsp/AudioPath.h"
 
+#include "StateLanes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -275,5 +277,36 @@ TEST (AudioPath, EverySupportedRateCompressesWithFiniteOutput)
             ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i])) << rate;
         EXPECT_LT (maxAbs (l, (size_t) n / 2), 0.7 * inputPeak) << rate;
         EXPECT_LT (path.getGainReductionReading(), 0.65) << rate;
+    }
+}
+
+TEST (AudioPath, ANonFiniteValueInAnySignalStateIsRepairedAtTheEndOfTheBlock)
+{
+    for (bool stereo : { false, true })
+    {
+        Path running;
+        running.settings.amount = 0.8;
+        const auto signal = [&] (long i) { return running.sine (i, 0.25); };
+        running.run (4800, signal, stereo);
+        Path undamaged = running;
+        undamaged.run (64, signal, stereo);
+        const double level = maxAbs (undamaged.run (512, signal, stereo), 256);
+
+        for (const auto& lane : everyStateLane())
+        {
+            if (! isSignalState (lane))
+                continue;
+
+            Path damaged = running;
+            lane.write (damaged.path.getEngine().getState(), std::numeric_limits<double>::quiet_NaN());
+            damaged.run (64, signal, stereo);
+            ASSERT_TRUE (damaged.path.getEngine().isStateFinite()) << lane.name << "[" << lane.lane << "]";
+
+            const auto after = damaged.run (512, signal, stereo);
+            for (double y : after)
+                ASSERT_TRUE (std::isfinite (y)) << lane.name << "[" << lane.lane << "]";
+            // a rebuilt engine starts at rest, so it compresses less than the undamaged one at first
+            EXPECT_GT (maxAbs (after, 256), 0.9 * level) << lane.name << "[" << lane.lane << "] the engine runs again";
+        }
     }
 }

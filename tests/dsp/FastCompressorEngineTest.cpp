@@ -2,6 +2,7 @@
 #include "dsp/FastCompressorEngine.h"
 
 #include "SignalAnalysis.h"
+#include "StateLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -321,4 +322,37 @@ TEST (FastCompressorEngine, HugeInputStaysFiniteAndNonFiniteStateIsDetected)
             EXPECT_FALSE (engine.isStateFinite()) << nameOf (set);
         }
     }
+}
+
+TEST (FastCompressorEngine, ANonFiniteValueInAnyMemberOfTheStateIsDetected)
+{
+    FastCompressorEngine running;
+    setUp (running, { Timing::automatic, 48000.0, 0.8 });
+    Material material;
+
+    for (int i = 0; i < 4800; ++i)
+        running.processStereo (material.sample (i, 48000.0, 0), material.sample (i, 48000.0, 1));
+
+    ASSERT_TRUE (running.isStateFinite());
+    int numSignalLanes = 0;
+
+    for (const auto& lane : everyStateLane())
+    {
+        if (lane.kind == FastEngineState::Kind::mask)
+            continue;
+
+        numSignalLanes += isSignalState (lane) ? 1 : 0;
+
+        for (double value : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+        {
+            auto damaged = running;
+            lane.write (damaged.getState(), value);
+            // a cache is infinite by design until first computed, never NaN
+            const bool allowed = lane.kind == FastEngineState::Kind::cache && std::isinf (value);
+            EXPECT_EQ (damaged.isStateFinite(), allowed) << lane.name << "[" << lane.lane << "] = " << value;
+        }
+    }
+
+    // the list covers the channel, per-stage and chain-layout arrays, not a hand-picked few
+    EXPECT_GT (numSignalLanes, 60);
 }
