@@ -77,14 +77,33 @@ struct FastEngineColouration
     const OnePoleFilter& dcBlocker;
 };
 
-/** Copies every COLOURATION member of the state from its component, to both channels. */
+/** Copies every COLOURATION member of the state from its component, and every design member
+    of the parts with their own lists, to both channels. */
 void loadColouration (FastEngineState& s, const FastEngineColouration& c) noexcept
 {
 #define ZOLQJR_SKIP(...)
 #define ZOLQJR_LOAD(name, lanes, source) setBoth (s.name, c.source);
+#define ZOLQJR_LOAD_PART_DESIGN(name, initial) setBoth (part.name, component.name);
     ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SKIP, ZOLQJR_SKIP, ZOLQJR_LOAD, ZOLQJR_SKIP, ZOLQJR_SKIP)
+
+    {
+        auto& part = s.input;
+        const auto& component = c.in;
+        ZOLQJR_INPUT_SATURATOR_MEMBERS (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)
+    }
+    {
+        auto& part = s.core;
+        const auto& component = c.core;
+        ZOLQJR_TRANSFORMER_CORE_MEMBERS (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)
+    }
+    {
+        auto& part = s.output;
+        const auto& component = c.out;
+        ZOLQJR_OUTPUT_SATURATOR_MEMBERS (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)
+    }
 #undef ZOLQJR_SKIP
 #undef ZOLQJR_LOAD
+#undef ZOLQJR_LOAD_PART_DESIGN
 }
 
 /** Stage gains in the chain layouts [A left, A right, C left, C right] and [B ..., D ...]. */

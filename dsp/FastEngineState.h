@@ -1,7 +1,10 @@
 #pragma once
 
 #include "dsp/DriftGenerator.h"
+#include "dsp/InputSaturator.h"
 #include "dsp/ModelConstants.h"
+#include "dsp/OutputSaturator.h"
+#include "dsp/TransformerCore.h"
 
 #include <cmath>
 
@@ -10,7 +13,9 @@
     - CACHE: signal state that is infinite by design until first computed (1 / 0 before a
       smoother has moved); must never be NaN.
     - COLOURATION: a design coefficient copied to both channels from the plain colouration
-      component named third (see FastEngineColouration in FastCompressorEngine.cpp).
+      component named third (see FastEngineColouration in FastCompressorEngine.cpp). The
+      saturators and the core keep theirs in their own member lists (InputSaturatorChannels
+      and the others below).
     - DESIGN: a design coefficient of the network, loaded from the stage designs.
     - MASK: a lane mask for the kernels' selects (all bits set or none), not a number.
     The declarations, the copy from the plain components, the finiteness check and the visit
@@ -26,21 +31,11 @@
     COLOURATION (eqB0, 2, eq.b0) COLOURATION (eqB1, 2, eq.b1) COLOURATION (eqB2, 2, eq.b2)                                  \
     COLOURATION (eqA1, 2, eq.a1) COLOURATION (eqA2, 2, eq.a2)                                                               \
     SIGNAL (eqX1, 2) SIGNAL (eqX2, 2) SIGNAL (eqY1, 2) SIGNAL (eqY2, 2)                                                     \
-    /* input saturator */                                                                                                   \
-    COLOURATION (inLevel, 2, in.level) COLOURATION (inSmootherCoef, 2, in.levelSmoother.coefficient)                        \
-    SIGNAL (inSmoother, 2) COLOURATION (inDrive, 2, in.drive) COLOURATION (inOutScale, 2, in.outScale)                      \
-    COLOURATION (inTrim, 2, in.trim) SIGNAL (inPeak, 2) COLOURATION (inPeakRelease, 2, in.peakRelease)                      \
-    COLOURATION (inLowCoef, 2, in.lowCoef) COLOURATION (inTrackCoef, 2, in.trackCoef)                                       \
-    SIGNAL (inLowState, 2) SIGNAL (inTrackState, 2)                                                                         \
-    /* 1 / inSmoother as of the smoother's last move */                                                                     \
+    /* 1 / the input saturator's smoothed level as of the smoother's last move */                                          \
     CACHE (inInverseSmoother, 2)                                                                                            \
     /* low shelf */                                                                                                         \
     SIGNAL (lowShelfState, 2) COLOURATION (lowShelfCoef, 2, lowShelf.coefficient)                                           \
     COLOURATION (lowShelfAmount, 2, lowShelf.amount)                                                                        \
-    /* transformer core */                                                                                                  \
-    COLOURATION (coreDrive, 2, core.drive) COLOURATION (coreSmootherCoef, 2, core.driveSmoother.coefficient)                \
-    SIGNAL (coreSmoother, 2) SIGNAL (coreFlux, 2) COLOURATION (coreLeak, 2, core.leak)                                      \
-    SIGNAL (corePermeability, 2) SIGNAL (coreCorrection, 2)                                                                 \
     /* detectors, per stage */                                                                                              \
     DESIGN (detB0, 4) DESIGN (detB1, 4) DESIGN (detB2, 4) DESIGN (detA1, 4) DESIGN (detA2, 4)                               \
     SIGNAL (detX1, 4) SIGNAL (detX2, 4) SIGNAL (detY1, 4) SIGNAL (detY2, 4)                                                 \
@@ -59,11 +54,7 @@
     DESIGN (startInputGain, 4) DESIGN (endCompensation, 4) DESIGN (endInputGain, 4)                                         \
     SIGNAL (startLastOutput, 4) SIGNAL (endLastOutput, 4) SIGNAL (startFeedback, 4) SIGNAL (endFeedback, 4)                 \
     SIGNAL (feedbackHighPassState, 4) DESIGN (feedbackHighPassCoef, 4)                                                      \
-    /* output saturator, high shelf and DC blocker */                                                                       \
-    COLOURATION (outLevel, 2, out.level) COLOURATION (outSmootherCoef, 2, out.levelSmoother.coefficient)                    \
-    SIGNAL (outSmoother, 2) COLOURATION (outSlope, 2, out.slope) COLOURATION (outStep, 2, out.step)                         \
-    SIGNAL (outState, 2)                                                                                                    \
-    /* 1 / outSmoother as of the smoother's last move */                                                                    \
+    /* 1 / the output saturator's smoothed level as of the smoother's last move; high shelf and DC blocker */              \
     CACHE (outInverseSmoother, 2)                                                                                           \
     SIGNAL (highShelfState, 2) COLOURATION (highShelfCoef, 2, highShelf.coefficient)                                        \
     COLOURATION (highShelfAmount, 2, highShelf.amount)                                                                      \
@@ -79,6 +70,29 @@
     DESIGN (gridFeedback, 0.0) DESIGN (kp, 0.0) DESIGN (inverseKp, 0.0) DESIGN (gridBias, 0.0) DESIGN (kvb, 0.0)            \
     DESIGN (compensationB, 0.0) DESIGN (compensationD, 0.0) DESIGN (driftDepth, 0.0)                                        \
     SIGNAL (gain, 0.0) DESIGN (outputScale, Model::outputScale)
+
+/** A colouration part's members, from its own list, as channel lanes [left, right]. */
+#define ZOLQJR_CHANNEL_LANES(name, initial) alignas (16) double name[2] {};
+struct InputSaturatorChannels
+{
+    ZOLQJR_INPUT_SATURATOR_MEMBERS (ZOLQJR_CHANNEL_LANES, ZOLQJR_CHANNEL_LANES)
+};
+
+struct TransformerCoreChannels
+{
+    ZOLQJR_TRANSFORMER_CORE_MEMBERS (ZOLQJR_CHANNEL_LANES, ZOLQJR_CHANNEL_LANES)
+};
+
+struct OutputSaturatorChannels
+{
+    ZOLQJR_OUTPUT_SATURATOR_MEMBERS (ZOLQJR_CHANNEL_LANES, ZOLQJR_CHANNEL_LANES)
+};
+#undef ZOLQJR_CHANNEL_LANES
+
+/** Calls part (name, list) for each colouration part with its own member list. */
+#define ZOLQJR_FAST_ENGINE_PARTS(PART)                                                                                      \
+    PART (input, ZOLQJR_INPUT_SATURATOR_MEMBERS) PART (core, ZOLQJR_TRANSFORMER_CORE_MEMBERS)                               \
+    PART (output, ZOLQJR_OUTPUT_SATURATOR_MEMBERS)
 
 /** Every coefficient and signal state the fast engine's kernels touch per sample, as plain lane
     arrays so that the kernels load them straight into vector registers. A mono kernel reads and
@@ -109,6 +123,10 @@ struct FastEngineState
 #undef ZOLQJR_CACHE_LANES
 #undef ZOLQJR_SCALAR
 
+    InputSaturatorChannels input;
+    TransformerCoreChannels core;
+    OutputSaturatorChannels output;
+
     DriftGenerator drift;
     bool anyProgressiveAttack = false, anyProgressiveRelease = false;
     /** Stages C and D have programme-dependent attack and release, A and B neither. */
@@ -116,12 +134,13 @@ struct FastEngineState
     /** Set by every sample; tells the next set-up that the stages have moved since the last. */
     bool advancedSinceSetup = false;
 
-    /** Calls visit (name, values, count, kind) for every member of the lists above. */
+    /** Calls visit (part, name, values, count, kind) for every member of the lists above; part
+        is the colouration part's name, or empty. */
     template <typename State, typename Visit>
     static void forEachMember (State& state, Visit&& visit) noexcept
     {
 #define ZOLQJR_VISIT(kind)                                                                                                  \
-    [&] (const char* name, auto& values, int count) { visit (name, &values[0], count, Kind::kind); }
+    [&] (const char* name, auto& values, int count) { visit ("", name, &values[0], count, Kind::kind); }
         const auto signal = ZOLQJR_VISIT (signal);
         const auto cache = ZOLQJR_VISIT (cache);
         const auto colouration = ZOLQJR_VISIT (colouration);
@@ -133,10 +152,19 @@ struct FastEngineState
 #define ZOLQJR_COLOURATION(name, lanes, source) colouration (#name, state.name, lanes);
 #define ZOLQJR_DESIGN(name, lanes) design (#name, state.name, lanes);
 #define ZOLQJR_MASK(name, lanes) mask (#name, state.name, lanes);
-#define ZOLQJR_SIGNAL_SCALAR(name, initial) visit (#name, &state.name, 1, Kind::signal);
-#define ZOLQJR_DESIGN_SCALAR(name, initial) visit (#name, &state.name, 1, Kind::design);
+#define ZOLQJR_SIGNAL_SCALAR(name, initial) visit ("", #name, &state.name, 1, Kind::signal);
+#define ZOLQJR_DESIGN_SCALAR(name, initial) visit ("", #name, &state.name, 1, Kind::design);
+#define ZOLQJR_PART_DESIGN(name, initial) visit (partName, #name, &part.name[0], 2, Kind::colouration);
+#define ZOLQJR_PART_SIGNAL(name, initial) visit (partName, #name, &part.name[0], 2, Kind::signal);
+#define ZOLQJR_PART(name, LIST)                                                                                             \
+    {                                                                                                                       \
+        const char* partName = #name;                                                                                       \
+        auto& part = state.name;                                                                                            \
+        LIST (ZOLQJR_PART_DESIGN, ZOLQJR_PART_SIGNAL)                                                                       \
+    }
         ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SIGNAL, ZOLQJR_CACHE, ZOLQJR_COLOURATION, ZOLQJR_DESIGN, ZOLQJR_MASK)
         ZOLQJR_FAST_ENGINE_SCALARS (ZOLQJR_SIGNAL_SCALAR, ZOLQJR_DESIGN_SCALAR)
+        ZOLQJR_FAST_ENGINE_PARTS (ZOLQJR_PART)
 #undef ZOLQJR_SIGNAL
 #undef ZOLQJR_CACHE
 #undef ZOLQJR_COLOURATION
@@ -144,6 +172,9 @@ struct FastEngineState
 #undef ZOLQJR_MASK
 #undef ZOLQJR_SIGNAL_SCALAR
 #undef ZOLQJR_DESIGN_SCALAR
+#undef ZOLQJR_PART_DESIGN
+#undef ZOLQJR_PART_SIGNAL
+#undef ZOLQJR_PART
     }
 
     /** False once a NaN has reached any member, or an infinity any member but a cache (the
@@ -152,7 +183,7 @@ struct FastEngineState
     {
         bool finite = drift.isFinite();
         forEachMember (*this,
-                       [&finite] (const char*, const double* values, int count, Kind kind)
+                       [&finite] (const char*, const char*, const double* values, int count, Kind kind)
                        {
                            for (int i = 0; i < count; ++i)
                                if (kind == Kind::cache ? std::isnan (values[i]) : (kind != Kind::mask && ! std::isfinite (values[i])))

@@ -8,7 +8,12 @@ void OnePoleFilter::setup (double newSampleRate, double newAmount, double timeCo
 {
     sampleRate = newSampleRate;
     amount = newAmount;
-    coefficient = std::tan (1.0 / (sampleRate * timeConstant + 1.0));
+    coefficient = coefficientFor (sampleRate, timeConstant);
+}
+
+double OnePoleFilter::coefficientFor (double sampleRate, double timeConstant) noexcept
+{
+    return std::tan (1.0 / (sampleRate * timeConstant + 1.0));
 }
 
 bool OnePoleFilter::isFinite() const noexcept

@@ -1,8 +1,9 @@
 #include "dsp/OutputSaturator.h"
 
 #include "dsp/FiniteCheck.h"
+#include "dsp/ModelArithmetic.h"
 #include "dsp/ModelConstants.h"
-#include "dsp/Shaping.h"
+#include "dsp/OnePoleFilter.h"
 
 #include <cmath>
 
@@ -11,20 +12,15 @@ void OutputSaturator::setup (double sampleRate, double saturationDrive, double c
     level = std::exp ((((50.0 * saturationDrive - 90.0) + compressDrive) - 11.0) * Model::dbToExponent);
     slope = 1.0 / std::tan (Model::twoPi * 20.0 / sampleRate);
     step = 1.0 / slope;
-    levelSmoother.setup (sampleRate, 0.0, Model::rc1Hz);
+    smootherCoefficient = OnePoleFilter::coefficientFor (sampleRate, Model::rc1Hz);
 }
 
 double OutputSaturator::process (double x) noexcept
 {
-    const double sm = levelSmoother.lowPass (level);
-    const double xs = x * sm;
-    const double n = xs > 0.0 ? rationalCurve (xs) : sqrtCurve (xs);
-    const double e = rationalCurve ((n - state) * slope);
-    state = e * step + state;
-    return state / sm;
+    return saturateOutput (*this, x, ModelArithmetic {});
 }
 
 bool OutputSaturator::isFinite() const noexcept
 {
-    return levelSmoother.isFinite() && allFinite ({ level, state });
+    return allFinite ({ smoother, level, state });
 }

@@ -3,12 +3,14 @@
 #include "dsp/FastEngineState.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 /** One lane of one member of the fast engine's state, found through its own member list. */
 struct StateLane
 {
-    const char* name;
+    /** "member" or "part.member" */
+    std::string name;
     std::ptrdiff_t offset;
     int lane;
     FastEngineState::Kind kind;
@@ -24,11 +26,12 @@ inline std::vector<StateLane> everyStateLane()
     std::vector<StateLane> lanes;
     const FastEngineState state;
     FastEngineState::forEachMember (state,
-                                    [&] (const char* name, const double* values, int count, FastEngineState::Kind kind)
+                                    [&] (const char* part, const char* name, const double* values, int count, FastEngineState::Kind kind)
                                     {
                                         const auto offset = reinterpret_cast<const char*> (values) - reinterpret_cast<const char*> (&state);
+                                        const std::string fullName = *part != 0 ? std::string (part) + "." + name : std::string (name);
                                         for (int lane = 0; lane < count; ++lane)
-                                            lanes.push_back ({ name, offset, lane, kind });
+                                            lanes.push_back ({ fullName, offset, lane, kind });
                                     });
     return lanes;
 }
