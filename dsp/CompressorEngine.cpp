@@ -2,6 +2,7 @@
 
 #include "dsp/EngineSettings.h"
 #include "dsp/FiniteCheck.h"
+#include "dsp/StageNetwork.h"
 
 #include <cmath>
 
@@ -96,18 +97,18 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
                 feedback[ch][s] = feedbackHighPass[ch][s].highPass (feedback[ch][s]);
 
         // linked stereo: the left stage's detector hears both channels and sets mu for both
-        const double detectorInput = numChannels == 1 ? feedback[0][s] : (feedback[0][s] + feedback[1][s]) * 0.5;
+        const double detectorInput = numChannels == 1 ? feedback[0][s] : linkedFeedback (feedback[0][s], feedback[1][s]);
         const double mu = stages[0][s].detect (detectorInput);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const double plate = startsChain ? stageInputGain[s] * x[ch]
-                                             : y[ch][s - 1] * stageCompensation[s - 1] * stageInputGain[s];
+                                             : secondStagePlate (y[ch][s - 1], stageCompensation[s - 1], stageInputGain[s]);
             y[ch][s] = stages[ch][s].amplify (plate, mu);
         }
 
         // the drift modulates only what stage A's detector hears
-        const double feedbackScale = s == stageA ? drift.advance() * driftDepth + 1.0 : 1.0;
+        const double feedbackScale = s == stageA ? drift.feedbackScale (driftDepth) : 1.0;
 
         for (int ch = 0; ch < numChannels; ++ch)
             feedback[ch][s] = s == stageA ? y[ch][s] * feedbackScale : y[ch][s];
@@ -117,15 +118,12 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        networkOutput[ch] = y[ch][stageD] * stageCompensation[stageD] * 0.3 + y[ch][stageB] * stageCompensation[stageB] * 0.7;
+        networkOutput[ch] = mixChains (y[ch][stageB], stageCompensation[stageB], y[ch][stageD], stageCompensation[stageD]);
         inputSum += std::abs (x[ch]);
         outputSum += std::abs (networkOutput[ch]);
     }
 
-    if (numChannels == 1)
-        gain = inputSum > Model::silence ? outputSum / inputSum : 1.0;
-    else
-        gain = inputSum > Model::silence ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
+    gain = networkGain (inputSum, outputSum, numChannels);
 }
 
 bool CompressorEngine::isStateFinite() const noexcept

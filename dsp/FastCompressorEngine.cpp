@@ -300,7 +300,7 @@ void FastCompressorEngine::loadTimeCoefficients() noexcept
 
         // what the plain stage's detector uses: a fixed time replaces the stored one
         const double attack = stage.progressiveAttack ? stage.attackCoef : stage.fixedAttackCoef;
-        state.attackWeight[lane] = (1.0 - std::cos (Model::pi * attack)) * 0.5;
+        state.attackWeight[lane] = VariMuStage::attackWeight (attack);
         state.releaseCoef[lane] = stage.progressiveRelease ? stage.releaseCoef : stage.fixedReleaseCoef;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "dsp/FastEngineState.h"
 #include "dsp/ModelConstants.h"
+#include "dsp/StageNetwork.h"
 #include "dsp/VariMuStage.h"
 #include "dsp/VectorMath.h"
 
@@ -56,7 +57,7 @@ template <int numChannels>
 inline Double2 heardByDetectors (NetworkLanes<numChannels> perChannel) noexcept
 {
     if constexpr (numChannels == 2)
-        return (leftLanes (perChannel) + __builtin_shufflevector (perChannel, perChannel, 1, 3)) * 0.5;
+        return linkedFeedback (leftLanes (perChannel), __builtin_shufflevector (perChannel, perChannel, 1, 3));
     else
         return perChannel;
 }
@@ -107,7 +108,7 @@ inline V detect (FastEngineState& s, V heard) noexcept
 
     const V muScale = broadcast<V> (s.muScale);
     const V mu = mulAdd (fall * muScale, k, mulAdd (t, muScale, broadcast<V> (VariMuStage::restingMu)));
-    return lesserOf (broadcast<V> (VariMuStage::largestMu), greaterOf (broadcast<V> (VariMuStage::restingMu), mu));
+    return limitedMu (mu);
 }
 
 /** The gain cells of one lane set (last is each cell's previous output): their output, and the
@@ -121,7 +122,7 @@ struct CellOutput
 template <typename V>
 inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) noexcept
 {
-    const V grid = stdClamp (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
+    const V grid = gridVoltage (last, s.gridFeedback, s.gridBias);
     // the divisions by what the plate alone decides run ahead of the feedback: kp / mu last, as
     // mu comes from the detector at the end of the loop
     const V plateScale = s.kp / sqrt (plate * plate + s.kvb);
@@ -260,7 +261,7 @@ inline NetworkLanes<numChannels> spread (Double2 mu) noexcept
 template <int numChannels>
 inline void keepStarts (FastEngineState& s, NetworkLanes<numChannels> out) noexcept
 {
-    const double driftScale = s.drift.advance() * s.driftDepth + 1.0;
+    const double driftScale = s.drift.feedbackScale (s.driftDepth);
     NetworkLanes<numChannels> feedbackScale;
 
     if constexpr (numChannels == 2)
@@ -277,7 +278,7 @@ inline void keepStarts (FastEngineState& s, NetworkLanes<numChannels> out) noexc
 template <int numChannels>
 inline NetworkLanes<numChannels> endPlates (const FastEngineState& s, NetworkLanes<numChannels> startOut) noexcept
 {
-    return startOut * loadNetwork<numChannels> (s.endCompensation) * loadNetwork<numChannels> (s.endInputGain);
+    return secondStagePlate (startOut, loadNetwork<numChannels> (s.endCompensation), loadNetwork<numChannels> (s.endInputGain));
 }
 
 template <int numChannels>
@@ -315,15 +316,12 @@ inline void finishNetwork (FastEngineState& s, Double2 x, NetworkLanes<numChanne
     {
         const double b = endOut[numChannels == 2 ? ch : 0];
         const double d = endOut[numChannels == 2 ? 2 + ch : 1];
-        s.networkOutput[ch] = d * s.compensationD * 0.3 + b * s.compensationB * 0.7;
+        s.networkOutput[ch] = mixChains (b, s.compensationB, d, s.compensationD);
         inputSum += std::fabs (x[ch]);
         outputSum += std::fabs (s.networkOutput[ch]);
     }
 
-    if constexpr (numChannels == 1)
-        s.gain = inputSum > Model::silence ? outputSum / inputSum : 1.0;
-    else
-        s.gain = inputSum > Model::silence ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
+    s.gain = networkGain (inputSum, outputSum, numChannels);
 }
 
 constexpr int startLanes = 0, endLanes = 2;

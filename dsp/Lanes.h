@@ -59,6 +59,12 @@ inline double squareRoot (double x) noexcept
     return std::sqrt (x);
 }
 
+/** std::clamp (v, lo, hi) for lo < hi. */
+inline double clampLanes (double v, double lo, double hi) noexcept
+{
+    return std::clamp (v, lo, hi);
+}
+
 #if defined(__GNUC__)
 template <typename V>
 inline V lesser (V a, V b) noexcept
@@ -76,6 +82,12 @@ template <typename V>
 inline V squareRoot (V x) noexcept
 {
     return sqrt (x);
+}
+
+template <typename V>
+inline V clampLanes (V v, double lo, double hi) noexcept
+{
+    return stdClamp (v, lo, hi);
 }
 #endif
 } // namespace

@@ -61,8 +61,7 @@ double VariMuStage::detect (double feedbackSample) noexcept
 
     if (t > envelope)
     {
-        // raised-cosine mapping: a rise is slower than attackCoef alone would make it
-        const double k = (1.0 - std::cos (Model::pi * attackCoef)) * 0.5;
+        const double k = attackWeight (attackCoef);
         envelope = t * (1.0 - k) + envelope * k;
     }
     else
@@ -70,23 +69,19 @@ double VariMuStage::detect (double feedbackSample) noexcept
         envelope = t + (envelope - t) * releaseCoef;
     }
 
-    double mu = envelope * muScale + restingMu;
+    return limitedMu (envelope * muScale + restingMu);
+}
 
-    if (mu < restingMu)
-        mu = restingMu;
-
-    if (mu > largestMu)
-        mu = largestMu;
-
-    return mu;
+double VariMuStage::attackWeight (double attackCoef) noexcept
+{
+    return (1.0 - std::cos (Model::pi * attackCoef)) * 0.5;
 }
 
 double VariMuStage::amplify (double plateSample, double mu) noexcept
 {
     const double ep = plateSample;
 
-    // the grid hears a share of the previous output plus a bias, so the cell is asymmetric
-    const double grid = std::clamp (lastCellOutput * gridFeedback, -19.5, 19.5) + gridBias;
+    const double grid = gridVoltage (lastCellOutput, gridFeedback, gridBias);
     const double arg = kp * (grid / std::sqrt (ep * ep + kvb) + 1.0 / mu);
     const double y = softplus (arg) * (ep / kp);
     lastCellOutput = y;
