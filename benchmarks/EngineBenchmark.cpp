@@ -61,7 +61,7 @@ void runBlock (Engine& engine, const Programme& input, int start, int numChannel
 }
 
 template <typename Engine>
-void engineFrames (benchmark::State& state, Engine prototype, int numChannels, int timingType)
+void engineFrames (benchmark::State& state, Engine prototype, int numChannels, Timing timing)
 {
     const auto& input = programme();
     double sink = 0.0;
@@ -73,7 +73,7 @@ void engineFrames (benchmark::State& state, Engine prototype, int numChannels, i
 
         for (int start = 0; start + blockSize <= input.size(); start += blockSize)
         {
-            engine.setup (timingType, sampleRate, h, 0.4 * h + 0.01, 0.1 * h + 0.51);
+            engine.setup (timing, sampleRate, h);
             runBlock (engine, input, start, numChannels, sink);
         }
 
@@ -157,9 +157,9 @@ int main (int argc, char** argv)
     using InstructionSet = FastCompressorEngine::InstructionSet;
     const struct
     {
-        int type;
+        Timing type;
         const char* name;
-    } timings[] = { { 1, "fast" }, { 2, "slow" }, { 5, "auto" } };
+    } timings[] = { { Timing::fast, "fast" }, { Timing::slow, "slow" }, { Timing::automatic, "auto" } };
 
     for (int numChannels : { 2, 1 })
     {

@@ -2,18 +2,19 @@
 
 #include "dsp/EngineSettings.h"
 #include "dsp/FiniteCheck.h"
+#include "dsp/StageNetwork.h"
 
 #include <cmath>
 
-void CompressorEngine::setup (int timingType, double newSampleRate, double amount, double saturationDrive, double colour) noexcept
+void CompressorEngine::setup (Timing timing, double newSampleRate, double amount) noexcept
 {
-    const auto settings = EngineSettings::derive (timingType, newSampleRate, amount, saturationDrive, colour);
+    const auto settings = EngineSettings::derive (timing, newSampleRate, amount);
     sampleRate = settings.sampleRate;
 
     for (auto& filter : dcBlocker)
-        filter.setup (OnePoleFilter::highPassMode, sampleRate, 0.0, 0.03183098861837907);
+        filter.setup (sampleRate, 0.0, Model::rc5Hz);
 
-    outputScale = 1.0641430182243148;
+    outputScale = Model::outputScale;
 
     for (auto& channelStages : stages)
         for (int s = 0; s < numStages; ++s)
@@ -29,8 +30,8 @@ void CompressorEngine::setup (int timingType, double newSampleRate, double amoun
     for (int ch = 0; ch < 2; ++ch)
     {
         inputEq[ch].designPeaking (sampleRate, settings.presenceFrequency, settings.presenceDb);
-        highShelf[ch].setup (OnePoleFilter::highShelfMode, sampleRate, settings.highShelfAmount, 1.5915494309189534e-05);
-        lowShelf[ch].setup (OnePoleFilter::lowShelfMode, sampleRate, settings.lowShelfAmount, 0.0007957747154594767);
+        highShelf[ch].setup (sampleRate, settings.highShelfAmount, Model::rc10kHz);
+        lowShelf[ch].setup (sampleRate, settings.lowShelfAmount, Model::rc200Hz);
     }
 
     drift.setup (sampleRate);
@@ -40,12 +41,12 @@ void CompressorEngine::setup (int timingType, double newSampleRate, double amoun
     {
         inputSaturator[ch].setup (sampleRate, settings.curveShape, settings.compressDrive);
         transformerCore[ch].setup (sampleRate, settings.curveShape, settings.compressDrive);
-        outputSaturator[ch].setup (sampleRate, saturationDrive, settings.compressDrive);
+        outputSaturator[ch].setup (sampleRate, settings.saturationDrive, settings.compressDrive);
     }
 
     for (auto& channelFilters : feedbackHighPass)
         for (auto& filter : channelFilters)
-            filter.setup (OnePoleFilter::highPassMode, sampleRate, 0.0, 0.005305164769729845);
+            filter.setup (sampleRate, 0.0, Model::rc30Hz);
 }
 
 double CompressorEngine::processMono (double x) noexcept
@@ -96,18 +97,18 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
                 feedback[ch][s] = feedbackHighPass[ch][s].highPass (feedback[ch][s]);
 
         // linked stereo: the left stage's detector hears both channels and sets mu for both
-        const double detectorInput = numChannels == 1 ? feedback[0][s] : (feedback[0][s] + feedback[1][s]) * 0.5;
+        const double detectorInput = numChannels == 1 ? feedback[0][s] : linkedFeedback (feedback[0][s], feedback[1][s]);
         const double mu = stages[0][s].detect (detectorInput);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const double plate = startsChain ? stageInputGain[s] * x[ch]
-                                             : y[ch][s - 1] * stageCompensation[s - 1] * stageInputGain[s];
+                                             : secondStagePlate (y[ch][s - 1], stageCompensation[s - 1], stageInputGain[s]);
             y[ch][s] = stages[ch][s].amplify (plate, mu);
         }
 
         // the drift modulates only what stage A's detector hears
-        const double feedbackScale = s == stageA ? drift.advance() * driftDepth + 1.0 : 1.0;
+        const double feedbackScale = s == stageA ? drift.feedbackScale (driftDepth) : 1.0;
 
         for (int ch = 0; ch < numChannels; ++ch)
             feedback[ch][s] = s == stageA ? y[ch][s] * feedbackScale : y[ch][s];
@@ -117,15 +118,12 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        networkOutput[ch] = y[ch][stageD] * stageCompensation[stageD] * 0.3 + y[ch][stageB] * stageCompensation[stageB] * 0.7;
+        networkOutput[ch] = mixChains (y[ch][stageB], stageCompensation[stageB], y[ch][stageD], stageCompensation[stageD]);
         inputSum += std::abs (x[ch]);
         outputSum += std::abs (networkOutput[ch]);
     }
 
-    if (numChannels == 1)
-        gain = inputSum > 1e-9 ? outputSum / inputSum : 1.0;
-    else
-        gain = inputSum > 1e-9 ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
+    gain = networkGain (inputSum, outputSum, numChannels);
 }
 
 bool CompressorEngine::isStateFinite() const noexcept

@@ -4,7 +4,10 @@
 #include "dsp/DriftGenerator.h"
 #include "dsp/InputSaturator.h"
 #include "dsp/OnePoleFilter.h"
+#include "dsp/ModelConstants.h"
 #include "dsp/OutputSaturator.h"
+#include "dsp/Stage.h"
+#include "dsp/Timing.h"
 #include "dsp/TransformerCore.h"
 #include "dsp/VariMuStage.h"
 
@@ -17,10 +20,10 @@
 class CompressorEngine
 {
 public:
-    /** timingType: 1 fast, 2 slow, 5 auto (any other value is treated as fast). amount is the
-        normalised COMPRESS value h (0 to 1), saturationDrive 0.4 h + 0.01, colour 0.1 h + 0.51.
-        A sample rate that is not positive and finite is replaced by 44.1 kHz. */
-    void setup (int timingType, double sampleRate, double amount, double saturationDrive, double colour) noexcept;
+    /** amount is the normalised COMPRESS value h (0 to 1); the saturation drive and the colour
+        follow from it (EngineSettings). A sample rate that is not positive and finite is
+        replaced by 44.1 kHz. */
+    void setup (Timing timing, double sampleRate, double amount) noexcept;
 
     /** One sample through the left chain. */
     double processMono (double x) noexcept;
@@ -47,15 +50,6 @@ public:
     double gain = 0.0;
 
 private:
-    enum Stage
-    {
-        stageA,
-        stageB,
-        stageC,
-        stageD,
-        numStages
-    };
-
     double processFront (int channel, double x) noexcept;
     double processBack (int channel, double x) noexcept;
     void processNetwork (const double* x, int numChannels) noexcept;
@@ -77,6 +71,5 @@ private:
     OnePoleFilter highShelf[2];
     OnePoleFilter dcBlocker[2];
     double finalOutput[2] {};
-    /** 10^(0.54/20) */
-    double outputScale = 1.0641430182243148;
+    double outputScale = Model::outputScale;
 };
