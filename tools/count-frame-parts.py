@@ -111,7 +111,10 @@ def main():
     print('instructions per frame in processBlock: %.1f' % (sum(costs.values()) / frames))
     for part, count in parts.most_common():
         print('  %-32s %7.1f' % (part, count / frames))
-    print('  %-32s %7.1f' % ('DriftGenerator::advance (a call)', per_function['DriftGenerator::advance()'] / frames))
+    # the drift generator is a call of its own from the gain cells
+    for function, count in per_function.items():
+        if function.startswith('DriftGenerator::'):
+            print('  %-32s %7.1f' % (function + ' (a call)', count / frames))
 
 
 if __name__ == '__main__':
