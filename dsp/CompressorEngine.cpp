@@ -68,6 +68,25 @@ double CompressorEngine::processStereo (double xL, double xR) noexcept
     return finalOutput[0] * outputScale;
 }
 
+void CompressorEngine::processBlock (int numChannels, const double* const* input, double* const* output, double* gains,
+                                     int numFrames) noexcept
+{
+    for (int i = 0; i < numFrames; ++i)
+    {
+        if (numChannels == 2)
+        {
+            output[0][i] = processStereo (input[0][i], input[1][i]);
+            output[1][i] = getRightOutput();
+        }
+        else
+        {
+            output[0][i] = processMono (input[0][i]);
+        }
+
+        gains[i] = gain;
+    }
+}
+
 double CompressorEngine::processFront (int channel, double x) noexcept
 {
     double y = inputEq[channel].process (x);
@@ -108,7 +127,7 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
         }
 
         // the drift modulates only what stage A's detector hears
-        const double feedbackScale = s == stageA ? drift.feedbackScale (driftDepth) : 1.0;
+        const double feedbackScale = s == stageA ? driftScale (drift.advance(), driftDepth) : 1.0;
 
         for (int ch = 0; ch < numChannels; ++ch)
             feedback[ch][s] = s == stageA ? y[ch][s] * feedbackScale : y[ch][s];

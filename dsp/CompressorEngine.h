@@ -31,6 +31,10 @@ public:
     /** One frame through both chains; returns the left output, getRightOutput () the right. */
     double processStereo (double xL, double xR) noexcept;
 
+    /** processMono or processStereo frame by frame, as FastCompressorEngine::processBlock. */
+    void processBlock (int numChannels, const double* const* input, double* const* output, double* gains, int numFrames) noexcept;
+
+    double getGain() const noexcept { return gain; }
     double getRightOutput() const noexcept { return finalOutput[1] * outputScale; }
     double getFinalOutput (int channel) const noexcept { return finalOutput[channel]; }
     double getOutputScale() const noexcept { return outputScale; }

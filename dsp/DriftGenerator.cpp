@@ -21,11 +21,6 @@ double DriftGenerator::advance() noexcept
     return current;
 }
 
-double DriftGenerator::feedbackScale (double depth) noexcept
-{
-    return advance() * depth + 1.0;
-}
-
 std::uint32_t DriftGenerator::nextRandom() noexcept
 {
     randomState ^= randomState << 13;

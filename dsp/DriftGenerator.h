@@ -21,9 +21,6 @@ struct DriftGenerator
     /** One drift step; returns the drift value. */
     double advance() noexcept;
 
-    /** One drift step as the scale of what stage A's detector hears: drift times depth, plus 1. */
-    double feedbackScale (double depth) noexcept;
-
     bool isFinite() const noexcept;
 
 private:
