@@ -261,7 +261,9 @@ inline NetworkLanes<numChannels> spread (Double2 mu) noexcept
 template <int numChannels>
 inline void keepStarts (FastEngineState& s, NetworkLanes<numChannels> out) noexcept
 {
-    const double scaleA = driftScale (s.drift.advance(), s.driftDepth);
+    // the drift first: the depth is loaded after the call, not kept across it
+    const double drift = s.drift.advance();
+    const double scaleA = driftScale (drift, s.driftDepth);
     NetworkLanes<numChannels> feedbackScale;
 
     if constexpr (numChannels == 2)
