@@ -71,24 +71,17 @@ void loadColouration (FastEngineState& s, const ChannelColouration& c) noexcept
 #define ZOLQJR_LOAD_PART_DESIGN(name, initial) setBoth (part.name, component.name);
     ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SKIP, ZOLQJR_SKIP, ZOLQJR_LOAD, ZOLQJR_SKIP, ZOLQJR_SKIP)
 
-    {
-        auto& part = s.input;
-        const auto& component = c.inputSaturator;
-        ZOLQJR_INPUT_SATURATOR_MEMBERS (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)
+#define ZOLQJR_LOAD_PART(name, LIST)                                                                                        \
+    {                                                                                                                       \
+        auto& part = s.name;                                                                                                \
+        const auto& component = c.name;                                                                                     \
+        LIST (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)                                                                         \
     }
-    {
-        auto& part = s.core;
-        const auto& component = c.transformerCore;
-        ZOLQJR_TRANSFORMER_CORE_MEMBERS (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)
-    }
-    {
-        auto& part = s.output;
-        const auto& component = c.outputSaturator;
-        ZOLQJR_OUTPUT_SATURATOR_MEMBERS (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)
-    }
+    ZOLQJR_FAST_ENGINE_PARTS (ZOLQJR_LOAD_PART)
 #undef ZOLQJR_SKIP
 #undef ZOLQJR_LOAD
 #undef ZOLQJR_LOAD_PART_DESIGN
+#undef ZOLQJR_LOAD_PART
 }
 
 /** Stage gains in the chain layouts [A left, A right, C left, C right] and [B ..., D ...]. */

@@ -202,11 +202,11 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
     storeChannels<numChannels> (s.eqY2, y2);
     storeChannels<numChannels> (s.eqY1, y1);
 
-    const Double2 saturated = runPart<numChannels> (s.input, [&] (auto& part)
+    const Double2 saturated = runPart<numChannels> (s.inputSaturator, [&] (auto& part)
                                                     { return saturateInput (part, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother }); });
     const Double2 shelved = runOnePole<numChannels> (s.lowShelfState, [&] (Double2& state)
                                                      { return onePoleLowShelf (state, saturated, lanes (s.lowShelfCoef), lanes (s.lowShelfAmount)); });
-    return runPart<numChannels> (s.core, [&] (auto& part) { return saturateCore (part, shelved, FastEngineArithmetic<numChannels> { nullptr }); });
+    return runPart<numChannels> (s.transformerCore, [&] (auto& part) { return saturateCore (part, shelved, FastEngineArithmetic<numChannels> { nullptr }); });
 }
 
 /** Output saturator with its slew limiter, high shelf and DC blocker of both channels. */
@@ -214,7 +214,7 @@ template <int numChannels>
 inline void processBack (FastEngineState& s, Double2 x) noexcept
 {
     const auto lanes = [] (const double* p) { return loadChannels<numChannels> (p); };
-    const Double2 saturated = runPart<numChannels> (s.output, [&] (auto& part)
+    const Double2 saturated = runPart<numChannels> (s.outputSaturator, [&] (auto& part)
                                                     { return saturateOutput (part, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother }); });
     const Double2 shelved = runOnePole<numChannels> (s.highShelfState, [&] (Double2& state)
                                                      { return onePoleHighShelf (state, saturated, lanes (s.highShelfCoef), lanes (s.highShelfAmount)); });

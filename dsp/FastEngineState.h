@@ -88,10 +88,11 @@ struct OutputSaturatorChannels
 };
 #undef ZOLQJR_CHANNEL_LANES
 
-/** Calls part (name, list) for each colouration part with its own member list. */
+/** Calls PART (name, list) for each colouration part with its own member list; the name is the
+    part's in ChannelColouration too. */
 #define ZOLQJR_FAST_ENGINE_PARTS(PART)                                                                                      \
-    PART (input, ZOLQJR_INPUT_SATURATOR_MEMBERS) PART (core, ZOLQJR_TRANSFORMER_CORE_MEMBERS)                               \
-    PART (output, ZOLQJR_OUTPUT_SATURATOR_MEMBERS)
+    PART (inputSaturator, ZOLQJR_INPUT_SATURATOR_MEMBERS) PART (transformerCore, ZOLQJR_TRANSFORMER_CORE_MEMBERS)           \
+    PART (outputSaturator, ZOLQJR_OUTPUT_SATURATOR_MEMBERS)
 
 /** Every coefficient and signal state the fast engine's kernels touch per sample, as plain lane
     arrays so that the kernels load them straight into vector registers. A mono kernel reads and
@@ -122,9 +123,9 @@ struct FastEngineState
 #undef ZOLQJR_CACHE_LANES
 #undef ZOLQJR_SCALAR
 
-    InputSaturatorChannels input;
-    TransformerCoreChannels core;
-    OutputSaturatorChannels output;
+    InputSaturatorChannels inputSaturator;
+    TransformerCoreChannels transformerCore;
+    OutputSaturatorChannels outputSaturator;
 
     DriftGenerator drift;
     bool anyProgressiveAttack = false, anyProgressiveRelease = false;
