@@ -224,7 +224,7 @@ void AudioPath::recoverFromNonFiniteState() noexcept
 {
     if (! engine.isStateFinite())
     {
-        engine = FastCompressorEngine();
+        engine = Engine();
         engine.setup (block.timing, block.sampleRate, block.amount);
     }
 

@@ -1,9 +1,14 @@
 #pragma once
 
-#include "dsp/FastCompressorEngine.h"
 #include "dsp/HissNoise.h"
 #include "dsp/MeterBallistics.h"
 #include "dsp/Timing.h"
+
+#if ZOLQJR_FAST_ENGINE
+    #include "dsp/FastCompressorEngine.h"
+#else
+    #include "dsp/CompressorEngine.h"
+#endif
 
 /** Everything the plug-in does to a block of audio around the compressor engine: make-up
     smoothing, the start-up fade, the multiplicative hiss, the bypass crossfade and the two
@@ -12,6 +17,13 @@
 class AudioPath
 {
 public:
+    /** The engine the audio path runs: the fast engine wherever the compiler builds it. */
+#if ZOLQJR_FAST_ENGINE
+    using Engine = FastCompressorEngine;
+#else
+    using Engine = CompressorEngine;
+#endif
+
     struct BlockSettings
     {
         Timing timing = Timing::fast;
@@ -50,9 +62,9 @@ public:
     double getBypassMix() const noexcept { return bypassMix; }
     double getMakeupGainSmoothed() const noexcept { return makeupGainSmoothed; }
     const HissNoise& getHissNoise (int channel) const noexcept { return hissNoise[channel]; }
-    const FastCompressorEngine& getEngine() const noexcept { return engine; }
+    const Engine& getEngine() const noexcept { return engine; }
     /** For tests that damage the engine's state on purpose. */
-    FastCompressorEngine& getEngine() noexcept { return engine; }
+    Engine& getEngine() noexcept { return engine; }
 
     /** 10^(-72/20) */
     static constexpr double hissLevel = 0.0002511886431509992;
@@ -89,7 +101,7 @@ private:
     MeterBallistics outputMeterFilter;
     MeterBallistics grMeterFilter;
     HissNoise hissNoise[2];
-    FastCompressorEngine engine;
+    Engine engine;
 
     BlockSettings block;
     Chunk chunk;

@@ -10,16 +10,11 @@ void CompressorEngine::setup (Timing timing, double newSampleRate, double amount
 {
     const auto settings = EngineSettings::derive (timing, newSampleRate, amount);
     sampleRate = settings.sampleRate;
-
-    for (auto& filter : dcBlocker)
-        filter.setup (sampleRate, 0.0, Model::rc5Hz);
-
     outputScale = Model::outputScale;
 
     for (auto& channelStages : stages)
         for (int s = 0; s < numStages; ++s)
-            channelStages[s].configure (sampleRate, settings.attackMs, settings.releaseMs, settings.autoReleaseMs,
-                                        settings.progressiveAttack[s], settings.progressiveRelease[s]);
+            settings.configureStage (channelStages[s], s);
 
     for (int s = 0; s < numStages; ++s)
     {
@@ -27,60 +22,53 @@ void CompressorEngine::setup (Timing timing, double newSampleRate, double amount
         stageCompensation[s] = settings.stageCompensation[s];
     }
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        inputEq[ch].designPeaking (sampleRate, settings.presenceFrequency, settings.presenceDb);
-        highShelf[ch].setup (sampleRate, settings.highShelfAmount, Model::rc10kHz);
-        lowShelf[ch].setup (sampleRate, settings.lowShelfAmount, Model::rc200Hz);
-    }
+    for (auto& channel : colouration)
+        channel.setup (settings);
 
     drift.setup (sampleRate);
     driftDepth = settings.driftDepth;
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        inputSaturator[ch].setup (sampleRate, settings.curveShape, settings.compressDrive);
-        transformerCore[ch].setup (sampleRate, settings.curveShape, settings.compressDrive);
-        outputSaturator[ch].setup (sampleRate, settings.saturationDrive, settings.compressDrive);
-    }
-
     for (auto& channelFilters : feedbackHighPass)
         for (auto& filter : channelFilters)
-            filter.setup (sampleRate, 0.0, Model::rc30Hz);
+            filter.setup (sampleRate, 0.0, EngineSettings::feedbackHighPassTime);
 }
 
 double CompressorEngine::processMono (double x) noexcept
 {
-    const double networkInput = processFront (0, x);
+    const double networkInput = colouration[0].processFront (x);
     processNetwork (&networkInput, 1);
-    finalOutput[0] = processBack (0, networkOutput[0]);
+    finalOutput[0] = colouration[0].processBack (networkOutput[0]);
     return finalOutput[0] * outputScale;
 }
 
 double CompressorEngine::processStereo (double xL, double xR) noexcept
 {
-    const double networkInput[2] = { processFront (0, xL), processFront (1, xR) };
+    const double networkInput[2] = { colouration[0].processFront (xL), colouration[1].processFront (xR) };
     processNetwork (networkInput, 2);
 
     for (int ch = 0; ch < 2; ++ch)
-        finalOutput[ch] = processBack (ch, networkOutput[ch]);
+        finalOutput[ch] = colouration[ch].processBack (networkOutput[ch]);
 
     return finalOutput[0] * outputScale;
 }
 
-double CompressorEngine::processFront (int channel, double x) noexcept
+void CompressorEngine::processBlock (int numChannels, const double* const* input, double* const* output, double* gains,
+                                     int numFrames) noexcept
 {
-    double y = inputEq[channel].process (x);
-    y = inputSaturator[channel].process (y);
-    y = lowShelf[channel].lowShelf (y);
-    return transformerCore[channel].process (y);
-}
+    for (int i = 0; i < numFrames; ++i)
+    {
+        if (numChannels == 2)
+        {
+            output[0][i] = processStereo (input[0][i], input[1][i]);
+            output[1][i] = getRightOutput();
+        }
+        else
+        {
+            output[0][i] = processMono (input[0][i]);
+        }
 
-double CompressorEngine::processBack (int channel, double x) noexcept
-{
-    double y = outputSaturator[channel].process (x);
-    y = highShelf[channel].highShelf (y);
-    return dcBlocker[channel].highPass (y);
+        gains[i] = gain;
+    }
 }
 
 void CompressorEngine::processNetwork (const double* x, int numChannels) noexcept
@@ -108,7 +96,7 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
         }
 
         // the drift modulates only what stage A's detector hears
-        const double feedbackScale = s == stageA ? drift.feedbackScale (driftDepth) : 1.0;
+        const double feedbackScale = s == stageA ? driftScale (drift.advance(), driftDepth) : 1.0;
 
         for (int ch = 0; ch < numChannels; ++ch)
             feedback[ch][s] = s == stageA ? y[ch][s] * feedbackScale : y[ch][s];
@@ -130,9 +118,7 @@ bool CompressorEngine::isStateFinite() const noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {
-        if (! (inputEq[ch].isFinite() && inputSaturator[ch].isFinite() && lowShelf[ch].isFinite()
-               && transformerCore[ch].isFinite() && outputSaturator[ch].isFinite() && highShelf[ch].isFinite()
-               && dcBlocker[ch].isFinite()))
+        if (! colouration[ch].isFinite())
             return false;
 
         for (int s = 0; s < numStages; ++s)

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "dsp/Biquad.h"
+#include "dsp/ChannelColouration.h"
 #include "dsp/DriftGenerator.h"
-#include "dsp/InputSaturator.h"
-#include "dsp/OnePoleFilter.h"
 #include "dsp/ModelConstants.h"
-#include "dsp/OutputSaturator.h"
+#include "dsp/OnePoleFilter.h"
 #include "dsp/Stage.h"
 #include "dsp/Timing.h"
-#include "dsp/TransformerCore.h"
 #include "dsp/VariMuStage.h"
 
 /** The compressor's signal path for one or two channels: colouration around a feedback network
@@ -31,6 +28,10 @@ public:
     /** One frame through both chains; returns the left output, getRightOutput () the right. */
     double processStereo (double xL, double xR) noexcept;
 
+    /** processMono or processStereo frame by frame, as FastCompressorEngine::processBlock. */
+    void processBlock (int numChannels, const double* const* input, double* const* output, double* gains, int numFrames) noexcept;
+
+    double getGain() const noexcept { return gain; }
     double getRightOutput() const noexcept { return finalOutput[1] * outputScale; }
     double getFinalOutput (int channel) const noexcept { return finalOutput[channel]; }
     double getOutputScale() const noexcept { return outputScale; }
@@ -40,9 +41,9 @@ public:
     bool isStateFinite() const noexcept;
 
     /** Inspection of the set-up (the colouration of both channels is identical). */
-    const Biquad& getPresenceEq (int channel) const noexcept { return inputEq[channel]; }
-    const OnePoleFilter& getLowShelf (int channel) const noexcept { return lowShelf[channel]; }
-    const OnePoleFilter& getHighShelf (int channel) const noexcept { return highShelf[channel]; }
+    const Biquad& getPresenceEq (int channel) const noexcept { return colouration[channel].inputEq; }
+    const OnePoleFilter& getLowShelf (int channel) const noexcept { return colouration[channel].lowShelf; }
+    const OnePoleFilter& getHighShelf (int channel) const noexcept { return colouration[channel].highShelf; }
     const VariMuStage& getStage (int channel, int index) const noexcept { return stages[channel][index]; }
 
     /** Gain readout of the stage network: output over input magnitude, exactly 1.0 while the
@@ -50,15 +51,11 @@ public:
     double gain = 0.0;
 
 private:
-    double processFront (int channel, double x) noexcept;
-    double processBack (int channel, double x) noexcept;
     void processNetwork (const double* x, int numChannels) noexcept;
 
     double sampleRate = 44100.0;
-    Biquad inputEq[2];
-    InputSaturator inputSaturator[2];
-    OnePoleFilter lowShelf[2];
-    TransformerCore transformerCore[2];
+    /** Everything in front of and behind the stage network, per channel. */
+    ChannelColouration colouration[2];
     VariMuStage stages[2][numStages];
     OnePoleFilter feedbackHighPass[2][numStages];
     DriftGenerator drift;
@@ -67,9 +64,6 @@ private:
     double stageCompensation[numStages] {};
     double feedback[2][numStages] {};
     double networkOutput[2] {};
-    OutputSaturator outputSaturator[2];
-    OnePoleFilter highShelf[2];
-    OnePoleFilter dcBlocker[2];
     double finalOutput[2] {};
     double outputScale = Model::outputScale;
 };

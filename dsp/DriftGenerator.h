@@ -19,7 +19,7 @@ struct DriftGenerator
 
     void setup (double sampleRate) noexcept;
 
-    // The steps are inline: the fast engine's block loop takes one every frame, and a call there
+    // The step is inline: the fast engine's block loop takes one every frame, and a call there
     // would make it save and restore its vector registers around it.
 
     /** One drift step; returns the drift value. */
@@ -31,9 +31,6 @@ struct DriftGenerator
         current = current * keep + target * take;
         return current;
     }
-
-    /** One drift step as the scale of what stage A's detector hears: drift times depth, plus 1. */
-    double feedbackScale (double depth) noexcept { return advance() * depth + 1.0; }
 
     bool isFinite() const noexcept;
 

@@ -2,6 +2,7 @@
 
 #include "dsp/ModelConstants.h"
 #include "dsp/SampleRate.h"
+#include "dsp/VariMuStage.h"
 
 #include <cmath>
 
@@ -71,4 +72,9 @@ EngineSettings EngineSettings::derive (Timing timingPosition, double sampleRate,
     s.curveShape = std::pow (s.saturationDrive, 0.4);
     s.compressDrive = (6.0 * amount) * 1.6;
     return s;
+}
+
+void EngineSettings::configureStage (VariMuStage& stage, int index) const noexcept
+{
+    stage.configure (sampleRate, attackMs, releaseMs, autoReleaseMs, progressiveAttack[index], progressiveRelease[index]);
 }

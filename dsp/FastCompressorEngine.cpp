@@ -1,12 +1,9 @@
 #include "dsp/FastCompressorEngine.h"
 
-#include "dsp/Biquad.h"
+#include "dsp/ChannelColouration.h"
 #include "dsp/EngineSettings.h"
-#include "dsp/InputSaturator.h"
 #include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
-#include "dsp/OutputSaturator.h"
-#include "dsp/TransformerCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,45 +62,26 @@ double laneMask (bool on) noexcept
     return mask;
 }
 
-/** The plain colouration components whose coefficients (not their signal state) the kernels use. */
-struct FastEngineColouration
-{
-    const Biquad& eq;
-    const InputSaturator& in;
-    const OnePoleFilter& lowShelf;
-    const TransformerCore& core;
-    const OutputSaturator& out;
-    const OnePoleFilter& highShelf;
-    const OnePoleFilter& dcBlocker;
-};
-
 /** Copies every COLOURATION member of the state from its component, and every design member
     of the parts with their own lists, to both channels. */
-void loadColouration (FastEngineState& s, const FastEngineColouration& c) noexcept
+void loadColouration (FastEngineState& s, const ChannelColouration& c) noexcept
 {
 #define ZOLQJR_SKIP(...)
 #define ZOLQJR_LOAD(name, lanes, source) setBoth (s.name, c.source);
 #define ZOLQJR_LOAD_PART_DESIGN(name, initial) setBoth (part.name, component.name);
     ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SKIP, ZOLQJR_SKIP, ZOLQJR_LOAD, ZOLQJR_SKIP, ZOLQJR_SKIP)
 
-    {
-        auto& part = s.input;
-        const auto& component = c.in;
-        ZOLQJR_INPUT_SATURATOR_MEMBERS (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)
+#define ZOLQJR_LOAD_PART(name, LIST)                                                                                        \
+    {                                                                                                                       \
+        auto& part = s.name;                                                                                                \
+        const auto& component = c.name;                                                                                     \
+        LIST (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)                                                                         \
     }
-    {
-        auto& part = s.core;
-        const auto& component = c.core;
-        ZOLQJR_TRANSFORMER_CORE_MEMBERS (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)
-    }
-    {
-        auto& part = s.output;
-        const auto& component = c.out;
-        ZOLQJR_OUTPUT_SATURATOR_MEMBERS (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)
-    }
+    ZOLQJR_FAST_ENGINE_PARTS (ZOLQJR_LOAD_PART)
 #undef ZOLQJR_SKIP
 #undef ZOLQJR_LOAD
 #undef ZOLQJR_LOAD_PART_DESIGN
+#undef ZOLQJR_LOAD_PART
 }
 
 /** Stage gains in the chain layouts [A left, A right, C left, C right] and [B ..., D ...]. */
@@ -137,8 +115,7 @@ FastCompressorEngine::FastCompressorEngine (InstructionSet set) noexcept
       kernels (&kernelsFor (instructionSet))
 {
     // the coefficients of components that were never set up, as in a new plain engine
-    const OnePoleFilter unusedFilter;
-    loadColouration (state, { Biquad {}, InputSaturator {}, unusedFilter, TransformerCore {}, OutputSaturator {}, unusedFilter, unusedFilter });
+    loadColouration (state, ChannelColouration {});
     loadStageDesigns();
     loadTimeCoefficients();
 }
@@ -177,14 +154,13 @@ void FastCompressorEngine::design (const DesignInputs& inputs) noexcept
     const double rate = settings.sampleRate;
 
     for (int s = 0; s < numStages; ++s)
-        stageDesigns[s].configure (rate, settings.attackMs, settings.releaseMs, settings.autoReleaseMs,
-                                   settings.progressiveAttack[s], settings.progressiveRelease[s]);
+        settings.configureStage (stageDesigns[s], s);
 
     loadStageDesigns();
     loadStageGains (state, settings.stageInputGain, settings.stageCompensation);
 
     OnePoleFilter feedbackHighPass;
-    feedbackHighPass.setup (rate, 0.0, Model::rc30Hz);
+    feedbackHighPass.setup (rate, 0.0, EngineSettings::feedbackHighPassTime);
 
     for (auto& coef : state.feedbackHighPassCoef)
         coef = feedbackHighPass.coefficient;
@@ -192,19 +168,9 @@ void FastCompressorEngine::design (const DesignInputs& inputs) noexcept
     state.drift.setup (rate);
     state.driftDepth = settings.driftDepth;
 
-    Biquad eq;
-    eq.designPeaking (rate, settings.presenceFrequency, settings.presenceDb);
-    OnePoleFilter lowShelf, highShelf, dcBlocker;
-    lowShelf.setup (rate, settings.lowShelfAmount, Model::rc200Hz);
-    highShelf.setup (rate, settings.highShelfAmount, Model::rc10kHz);
-    dcBlocker.setup (rate, 0.0, Model::rc5Hz);
-    InputSaturator in;
-    in.setup (rate, settings.curveShape, settings.compressDrive);
-    TransformerCore core;
-    core.setup (rate, settings.curveShape, settings.compressDrive);
-    OutputSaturator out;
-    out.setup (rate, settings.saturationDrive, settings.compressDrive);
-    loadColouration (state, { eq, in, lowShelf, core, out, highShelf, dcBlocker });
+    ChannelColouration colouration;
+    colouration.setup (settings);
+    loadColouration (state, colouration);
 
     state.outputScale = Model::outputScale;
 }

@@ -171,52 +171,55 @@ struct FastEngineArithmetic
     }
 };
 
+/** step (lanes) on a part's lanes or on a one-pole state, loaded from the state and stored back. */
+template <int numChannels, typename Channels, typename Step>
+inline Double2 runPart (Channels& stored, Step step) noexcept
+{
+    auto lanes = loadPart<numChannels> (stored);
+    const Double2 y = step (lanes);
+    storePart<numChannels> (stored, lanes);
+    return y;
+}
+
+template <int numChannels, typename Step>
+inline Double2 runOnePole (double* stored, Step step) noexcept
+{
+    Double2 state = loadChannels<numChannels> (stored);
+    const Double2 y = step (state);
+    storeChannels<numChannels> (stored, state);
+    return y;
+}
+
 /** Presence equaliser, input saturator, low shelf and transformer core of both channels. */
 template <int numChannels>
 inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
 {
-    Double2 x1 = loadChannels<numChannels> (s.eqX1), x2 = loadChannels<numChannels> (s.eqX2);
-    Double2 y1 = loadChannels<numChannels> (s.eqY1), y2 = loadChannels<numChannels> (s.eqY2);
-    const Double2 eq = directFormStep (x, loadChannels<numChannels> (s.eqB0), loadChannels<numChannels> (s.eqB1),
-                                       loadChannels<numChannels> (s.eqB2), loadChannels<numChannels> (s.eqA1),
-                                       loadChannels<numChannels> (s.eqA2), x1, x2, y1, y2);
+    const auto lanes = [] (const double* p) { return loadChannels<numChannels> (p); };
+    Double2 x1 = lanes (s.eqX1), x2 = lanes (s.eqX2), y1 = lanes (s.eqY1), y2 = lanes (s.eqY2);
+    const Double2 eq = directFormStep (x, lanes (s.eqB0), lanes (s.eqB1), lanes (s.eqB2), lanes (s.eqA1), lanes (s.eqA2), x1, x2, y1, y2);
     storeChannels<numChannels> (s.eqX2, x2);
     storeChannels<numChannels> (s.eqX1, x1);
     storeChannels<numChannels> (s.eqY2, y2);
     storeChannels<numChannels> (s.eqY1, y1);
 
-    auto input = loadPart<numChannels> (s.input);
-    const Double2 saturated = saturateInput (input, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother });
-    storePart<numChannels> (s.input, input);
-
-    Double2 shelfState = loadChannels<numChannels> (s.lowShelfState);
-    const Double2 shelved = onePoleLowShelf (shelfState, saturated, loadChannels<numChannels> (s.lowShelfCoef),
-                                             loadChannels<numChannels> (s.lowShelfAmount));
-    storeChannels<numChannels> (s.lowShelfState, shelfState);
-
-    auto core = loadPart<numChannels> (s.core);
-    const Double2 cored = saturateCore (core, shelved, FastEngineArithmetic<numChannels> { nullptr });
-    storePart<numChannels> (s.core, core);
-    return cored;
+    const Double2 saturated = runPart<numChannels> (s.inputSaturator, [&] (auto& part)
+                                                    { return saturateInput (part, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother }); });
+    const Double2 shelved = runOnePole<numChannels> (s.lowShelfState, [&] (Double2& state)
+                                                     { return onePoleLowShelf (state, saturated, lanes (s.lowShelfCoef), lanes (s.lowShelfAmount)); });
+    return runPart<numChannels> (s.transformerCore, [&] (auto& part) { return saturateCore (part, shelved, FastEngineArithmetic<numChannels> { nullptr }); });
 }
 
 /** Output saturator with its slew limiter, high shelf and DC blocker of both channels. */
 template <int numChannels>
 inline void processBack (FastEngineState& s, Double2 x) noexcept
 {
-    auto output = loadPart<numChannels> (s.output);
-    const Double2 saturated = saturateOutput (output, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother });
-    storePart<numChannels> (s.output, output);
-
-    Double2 shelfState = loadChannels<numChannels> (s.highShelfState);
-    const Double2 shelved = onePoleHighShelf (shelfState, saturated, loadChannels<numChannels> (s.highShelfCoef),
-                                              loadChannels<numChannels> (s.highShelfAmount));
-    storeChannels<numChannels> (s.highShelfState, shelfState);
-
-    Double2 dcState = loadChannels<numChannels> (s.dcBlockerState);
-    const Double2 blocked = onePoleHighPass (dcState, shelved, loadChannels<numChannels> (s.dcBlockerCoef));
-    storeChannels<numChannels> (s.dcBlockerState, dcState);
-    storeChannels<numChannels> (s.finalOutput, blocked);
+    const auto lanes = [] (const double* p) { return loadChannels<numChannels> (p); };
+    const Double2 saturated = runPart<numChannels> (s.outputSaturator, [&] (auto& part)
+                                                    { return saturateOutput (part, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother }); });
+    const Double2 shelved = runOnePole<numChannels> (s.highShelfState, [&] (Double2& state)
+                                                     { return onePoleHighShelf (state, saturated, lanes (s.highShelfCoef), lanes (s.highShelfAmount)); });
+    storeChannels<numChannels> (s.finalOutput, runOnePole<numChannels> (s.dcBlockerState, [&] (Double2& state)
+                                                                      { return onePoleHighPass (state, shelved, lanes (s.dcBlockerCoef)); }));
 }
 
 template <int numChannels>

@@ -271,13 +271,14 @@ inline NetworkLanes<numChannels> spread (Double2 mu) noexcept
 template <int numChannels>
 inline void keepStarts (FastEngineState& s, NetworkLanes<numChannels> out) noexcept
 {
-    const double driftScale = s.drift.feedbackScale (s.driftDepth);
+    const double drift = s.drift.advance();
+    const double scaleA = driftScale (drift, s.driftDepth);
     NetworkLanes<numChannels> feedbackScale;
 
     if constexpr (numChannels == 2)
-        feedbackScale = Double4 { driftScale, driftScale, 1.0, 1.0 };
+        feedbackScale = Double4 { scaleA, scaleA, 1.0, 1.0 };
     else
-        feedbackScale = Double2 { driftScale, 1.0 };
+        feedbackScale = Double2 { scaleA, 1.0 };
 
     storeNetwork<numChannels> (s.startLastOutput, out);
     storeNetwork<numChannels> (s.startFeedback, out * feedbackScale);

@@ -12,10 +12,9 @@
     - SIGNAL: signal state, carried from sample to sample; must stay finite.
     - CACHE: signal state that is infinite by design until first computed (1 / 0 before a
       smoother has moved); must never be NaN.
-    - COLOURATION: a design coefficient copied to both channels from the plain colouration
-      component named third (see FastEngineColouration in FastCompressorEngine.cpp). The
-      saturators and the core keep theirs in their own member lists (InputSaturatorChannels
-      and the others below).
+    - COLOURATION: a design coefficient copied to both channels from the member of
+      ChannelColouration named third. The saturators and the core keep theirs in their own
+      member lists (InputSaturatorChannels and the others below).
     - DESIGN: a design coefficient of the network, loaded from the stage designs.
     - MASK: a lane mask for the kernels' selects (all bits set or none), not a number.
     The declarations, the copy from the plain components, the finiteness check and the visit
@@ -28,8 +27,8 @@
     - chain ends, both channels: [B left, B right, D left, D right]. */
 #define ZOLQJR_FAST_ENGINE_LANES(SIGNAL, CACHE, COLOURATION, DESIGN, MASK)                                                  \
     /* presence equaliser */                                                                                                \
-    COLOURATION (eqB0, 2, eq.b0) COLOURATION (eqB1, 2, eq.b1) COLOURATION (eqB2, 2, eq.b2)                                  \
-    COLOURATION (eqA1, 2, eq.a1) COLOURATION (eqA2, 2, eq.a2)                                                               \
+    COLOURATION (eqB0, 2, inputEq.b0) COLOURATION (eqB1, 2, inputEq.b1) COLOURATION (eqB2, 2, inputEq.b2)                            \
+    COLOURATION (eqA1, 2, inputEq.a1) COLOURATION (eqA2, 2, inputEq.a2)                                                     \
     SIGNAL (eqX1, 2) SIGNAL (eqX2, 2) SIGNAL (eqY1, 2) SIGNAL (eqY2, 2)                                                     \
     /* 1 / the input saturator's smoothed level as of the smoother's last move */                                          \
     CACHE (inInverseSmoother, 2)                                                                                            \
@@ -89,10 +88,11 @@ struct OutputSaturatorChannels
 };
 #undef ZOLQJR_CHANNEL_LANES
 
-/** Calls part (name, list) for each colouration part with its own member list. */
+/** Calls PART (name, list) for each colouration part with its own member list; the name is the
+    part's in ChannelColouration too. */
 #define ZOLQJR_FAST_ENGINE_PARTS(PART)                                                                                      \
-    PART (input, ZOLQJR_INPUT_SATURATOR_MEMBERS) PART (core, ZOLQJR_TRANSFORMER_CORE_MEMBERS)                               \
-    PART (output, ZOLQJR_OUTPUT_SATURATOR_MEMBERS)
+    PART (inputSaturator, ZOLQJR_INPUT_SATURATOR_MEMBERS) PART (transformerCore, ZOLQJR_TRANSFORMER_CORE_MEMBERS)           \
+    PART (outputSaturator, ZOLQJR_OUTPUT_SATURATOR_MEMBERS)
 
 /** Every coefficient and signal state the fast engine's kernels touch per sample, as plain lane
     arrays so that the kernels load them straight into vector registers. A mono kernel reads and
@@ -123,9 +123,9 @@ struct FastEngineState
 #undef ZOLQJR_CACHE_LANES
 #undef ZOLQJR_SCALAR
 
-    InputSaturatorChannels input;
-    TransformerCoreChannels core;
-    OutputSaturatorChannels output;
+    InputSaturatorChannels inputSaturator;
+    TransformerCoreChannels transformerCore;
+    OutputSaturatorChannels outputSaturator;
 
     DriftGenerator drift;
     bool anyProgressiveAttack = false, anyProgressiveRelease = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Lanes.h"
+#include "dsp/OnePoleFilter.h"
 
 /** The input saturator's members, once: DESIGN (name, initial) for a coefficient, SIGNAL (name,
     initial) for signal state. The plain component and the fast engine's lanes both come from it. */
@@ -26,8 +27,7 @@ inline V saturateInput (Part& p, V x, const Arithmetic& arithmetic) noexcept
 {
     // the smoother moves before it divides, so it is never 0 there
     const V previous = p.smoother;
-    const V sm = mulAdd (p.level - previous, p.smootherCoefficient, previous);
-    p.smoother = sm;
+    const V sm = onePoleLowPass (p.smoother, p.level, p.smootherCoefficient);
     const V xs = x * sm;
 
     const V a = absolute (xs);

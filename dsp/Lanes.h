@@ -5,7 +5,7 @@
 // Internal linkage for the reason VectorMath.h gives: the kernels compile this code with their
 // own instruction sets.
 
-#if defined(__GNUC__)
+#if ZOLQJR_FAST_ENGINE
     #include "dsp/VectorMath.h"
 #endif
 
@@ -39,8 +39,10 @@ inline V splat (double x) noexcept
 {
     if constexpr (std::is_same_v<V, double>)
         return x;
+#if ZOLQJR_FAST_ENGINE
     else
         return broadcast<V> (x);
+#endif
 }
 
 /** std::min (a, b), NaN handling included, and |x|, sqrt x. */
@@ -65,7 +67,7 @@ inline double clampLanes (double v, double lo, double hi) noexcept
     return std::clamp (v, lo, hi);
 }
 
-#if defined(__GNUC__)
+#if ZOLQJR_FAST_ENGINE
 template <typename V>
 inline V lesser (V a, V b) noexcept
 {

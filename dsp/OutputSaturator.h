@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Lanes.h"
+#include "dsp/OnePoleFilter.h"
 #include "dsp/Shaping.h"
 
 /** The output saturator's members, once, as for the input saturator. */
@@ -20,8 +21,7 @@ template <typename Part, typename V, typename Arithmetic>
 inline V saturateOutput (Part& p, V x, const Arithmetic& arithmetic) noexcept
 {
     const V previous = p.smoother;
-    const V sm = mulAdd (p.level - previous, p.smootherCoefficient, previous);
-    p.smoother = sm;
+    const V sm = onePoleLowPass (p.smoother, p.level, p.smootherCoefficient);
     const V xs = x * sm;
     const V n = arithmetic.sidedCurve (xs > 0.0, xs, xs);
     const V e = rationalCurve ((n - p.state) * p.slope);

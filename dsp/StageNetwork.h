@@ -13,6 +13,12 @@ inline V linkedFeedback (V left, V right) noexcept
     return (left + right) * 0.5;
 }
 
+/** The scale of what stage A's detector hears, from the drift value and its depth. */
+inline double driftScale (double drift, double depth) noexcept
+{
+    return drift * depth + 1.0;
+}
+
 /** The plate signal of a chain's second stage: the first stage's output behind its
     compensation, in front of the second's input gain. */
 template <typename V>

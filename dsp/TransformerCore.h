@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Lanes.h"
+#include "dsp/OnePoleFilter.h"
 
 /** The transformer core's members, once, as for the input saturator. */
 #define ZOLQJR_TRANSFORMER_CORE_MEMBERS(DESIGN, SIGNAL)                                                                     \
@@ -36,8 +37,7 @@ inline V permeabilityMix (V ratio, V average) noexcept
 template <typename Part, typename V, typename Arithmetic>
 inline V saturateCore (Part& p, V x, const Arithmetic& arithmetic) noexcept
 {
-    const V u = mulAdd (p.drive - p.smoother, p.smootherCoefficient, p.smoother);
-    p.smoother = u;
+    const V u = onePoleLowPass (p.smoother, p.drive, p.smootherCoefficient);
     const V z = x * u;
     p.flux = mulAdd (-p.leak, p.flux, z) + p.flux;
 

@@ -1,6 +1,8 @@
 #include "dsp/AudioPath.h"
 
-#include "StateLanes.h"
+#if ZOLQJR_FAST_ENGINE
+    #include "StateLanes.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -280,6 +282,7 @@ TEST (AudioPath, EverySupportedRateCompressesWithFiniteOutput)
     }
 }
 
+#if ZOLQJR_FAST_ENGINE
 TEST (AudioPath, ANonFiniteValueInAnySignalStateIsRepairedAtTheEndOfTheBlock)
 {
     for (bool stereo : { false, true })
@@ -310,3 +313,4 @@ TEST (AudioPath, ANonFiniteValueInAnySignalStateIsRepairedAtTheEndOfTheBlock)
         }
     }
 }
+#endif
