@@ -15,21 +15,6 @@ void ChannelColouration::setup (const EngineSettings& settings) noexcept
     dcBlocker.setup (rate, 0.0, Model::rc5Hz);
 }
 
-double ChannelColouration::processFront (double x) noexcept
-{
-    double y = inputEq.process (x);
-    y = inputSaturator.process (y);
-    y = lowShelf.lowShelf (y);
-    return transformerCore.process (y);
-}
-
-double ChannelColouration::processBack (double x) noexcept
-{
-    double y = outputSaturator.process (x);
-    y = highShelf.highShelf (y);
-    return dcBlocker.highPass (y);
-}
-
 bool ChannelColouration::isFinite() const noexcept
 {
     return inputEq.isFinite() && inputSaturator.isFinite() && lowShelf.isFinite() && transformerCore.isFinite()

@@ -25,10 +25,14 @@ struct ChannelColouration
     void setup (const EngineSettings& settings) noexcept;
 
     /** In front of the network: presence equaliser, input saturator, low shelf, transformer core. */
-    double processFront (double x) noexcept;
+    double processFront (double x) noexcept
+    {
+        const double y = inputSaturator.process (inputEq.process (x));
+        return transformerCore.process (lowShelf.lowShelf (y));
+    }
 
     /** Behind it: output saturator, high shelf and DC blocker. */
-    double processBack (double x) noexcept;
+    double processBack (double x) noexcept { return dcBlocker.highPass (highShelf.highShelf (outputSaturator.process (x))); }
 
     bool isFinite() const noexcept;
 };

@@ -1,22 +1,28 @@
 #include "ComboBox_Param.h"
 
+#include "CompleteGesture.h"
+
 ComboBox_Param::ComboBox_Param (juce::AudioParameterChoice* parameterToControl)
     : ComboBox_Quillmoor (parameterToControl->getName (256)),
       parameter (parameterToControl)
 {
+    addListener (this);
     startTimer (100);
     timerCallback();
 }
 
-void ComboBox_Param::valueChanged (juce::Value& value)
+ComboBox_Param::~ComboBox_Param()
 {
-    juce::ComboBox::valueChanged (value);
+    removeListener (this);
+}
 
+void ComboBox_Param::comboBoxChanged (juce::ComboBox*)
+{
     // No selection (the box lacks an item for the parameter's choice) must not write choice 0.
     const auto index = getSelectedItemIndex();
 
     if (index >= 0)
-        *parameter = index;
+        CompleteGesture::write (*parameter, index);
 }
 
 void ComboBox_Param::timerCallback()
@@ -24,5 +30,5 @@ void ComboBox_Param::timerCallback()
     const auto index = parameter->getIndex();
 
     if (getSelectedItemIndex() != index)
-        setSelectedId (getItemId (index), juce::sendNotificationAsync);
+        setSelectedId (getItemId (index), juce::dontSendNotification);
 }

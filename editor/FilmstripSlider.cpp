@@ -32,7 +32,13 @@ void FilmstripSlider::mouseDown (const juce::MouseEvent& e)
 {
     if (isEnabled() && (e.mods.isAltDown() || e.getNumberOfClicks() > 1))
     {
-        setValue (resetValue, juce::sendNotificationAsync);
+        // A reset is one change gesture, as a drag is; the slider holds values on its steps.
+        const juce::NormalisableRange<double> steps (getMinimum(), getMaximum(), getInterval());
+        if (getValue() != steps.snapToLegalValue (resetValue))
+        {
+            const ScopedDragNotification gesture (*this);
+            setValue (resetValue, juce::sendNotificationAsync);
+        }
         return;
     }
 

@@ -74,7 +74,7 @@ void Processor::prepareToPlay (double, int)
 void Processor::releaseResources() {}
 
 template <typename Sample>
-void Processor::process (juce::AudioBuffer<Sample>& buffer)
+void Processor::process (juce::AudioBuffer<Sample>& buffer, bool hostBypass)
 {
     const juce::ScopedNoDenormals noDenormals;
 
@@ -89,7 +89,7 @@ void Processor::process (juce::AudioBuffer<Sample>& buffer)
 
     const auto makeupDb = makeupParam->get();
     const auto makeup = std::exp (makeupDb * 0.115129255f);
-    audioPath.beginBlock ({ timing, getSampleRate(), compressAmount(), makeup, bypassParam->get() });
+    audioPath.beginBlock ({ timing, getSampleRate(), compressAmount(), makeup, bypassParam->get() || hostBypass });
 
     const auto numSamples = buffer.getNumSamples();
     const auto numInputs = getTotalNumInputChannels();
@@ -106,8 +106,21 @@ void Processor::process (juce::AudioBuffer<Sample>& buffer)
         buffer.clear (channel, 0, numSamples);
 }
 
-void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { process (buffer); }
-void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { process (buffer); }
+void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { process (buffer, false); }
+void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { process (buffer, false); }
+
+// A host's bypass switch other than "Bypass" (JUCE's LV2 wrapper calls these for the lv2:enabled
+// port) gives the same crossfaded bypass.
+void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { process (buffer, true); }
+void Processor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { process (buffer, true); }
+
+// "Bypass" is the host's bypass switch, so that a host shows one bypass and its switch crossfades.
+// Not in LV2: JUCE's LV2 wrapper would set the bypass parameter from the lv2:enabled port on every
+// run, undoing every other change of "Bypass" (a click on POWER, the host's own control).
+juce::AudioProcessorParameter* Processor::getBypassParameter() const
+{
+    return wrapperType == wrapperType_LV2 ? nullptr : bypassParam;
+}
 
 bool Processor::supportsDoublePrecisionProcessing() const { return true; }
 double Processor::getTailLengthSeconds() const { return 0.0; }

@@ -39,6 +39,9 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
     bool supportsDoublePrecisionProcessing() const override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -68,8 +71,9 @@ private:
     double compressAmount() const;
     void designMeters();
 
+    // hostBypass: the host bypasses the plug-in by a switch of its own, besides "Bypass".
     template <typename Sample>
-    void process (juce::AudioBuffer<Sample>& buffer);
+    void process (juce::AudioBuffer<Sample>& buffer, bool hostBypass);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
 };

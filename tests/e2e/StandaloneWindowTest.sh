@@ -61,48 +61,58 @@ mkdir -p "$work/home"
 HOME="$work/home" "$app" >"$work/app.log" 2>&1 &
 appPid=$!
 
+# Only a hung app or X server takes longer than this for one step; a loaded machine takes seconds.
+readonly patience=90
+
+# Every wait below is for a condition, polled until it holds or patience runs out: until <check>...
+until_holds()
+{
+    local giveUpAt=$((SECONDS + patience))
+    until "$@"; do
+        [ $SECONDS -ge $giveUpAt ] && return 1
+        kill -0 "$appPid" 2>/dev/null || return 1
+        sleep 0.2
+    done
+}
+
 window=
-for _ in $(seq 1 100); do
+find_window()
+{
     window=$(xdotool search --all --pid "$appPid" --onlyvisible --name '^ZOLQjr$' 2>/dev/null | head -n 1)
     [ -z "$window" ] && window=$(xdotool search --onlyvisible --name '^ZOLQjr$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$appPid" 2>/dev/null || break
-    sleep 0.2
-done
-if [ -z "$window" ]; then
+    [ -n "$window" ]
+}
+if ! until_holds find_window; then
     echo "FAIL: the app's window did not appear"
     cat "$work/app.log"
     exit 1
 fi
 
 # Any other window of the app (an audio-device alert on a machine without a sound card) is
-# dismissed first.
-for other in $(xdotool search --all --pid "$appPid" --onlyvisible --name '.' 2>/dev/null); do
-    if [ "$other" != "$window" ]; then
-        xdotool key --window "$other" Escape 2>/dev/null
-    fi
-done
-sleep 1
-
-eval "$(xdotool getwindowgeometry --shell "$window")"
-windowX=$X windowY=$Y windowWidth=$WIDTH windowHeight=$HEIGHT
-offsetX=$(((windowWidth - editorWidth) / 2))
-offsetY=$((windowHeight - editorHeight - offsetX))
-
-# Takes a screenshot once the window has stopped changing (the controls follow their
-# parameters every 100 ms), giving up after about five seconds: shot <name>.
-shot()
+# dismissed first, and gone before the screenshots begin.
+others_dismissed()
 {
-    import -window root "$work/$1.png"
-    for _ in $(seq 1 16); do
-        sleep 0.3
-        import -window root "$work/next.png"
-        if awk "BEGIN { exit !($(change "$1" next 0 0 $editorWidth $editorHeight) < 0.0001) }"; then
-            break
+    local other found=
+    for other in $(xdotool search --all --pid "$appPid" --onlyvisible --name '.' 2>/dev/null); do
+        if [ "$other" != "$window" ]; then
+            xdotool key --window "$other" Escape 2>/dev/null
+            found=yes
         fi
-        mv "$work/next.png" "$work/$1.png"
     done
+    [ -z "$found" ]
 }
+until_holds others_dismissed || fail "another window of the app stays open"
+
+# Regions in editor pixels: x y width height.
+readonly face="290 64 140 40"
+readonly lamp="634 237 24 24"
+readonly panelInside="160 110 100 80"
+readonly leverAtFast="307 210 20 26"
+readonly leverAtSlow="350 210 20 26"
+readonly leverAtAuto="387 210 20 26"
+readonly compressKnob="114 100 60 60"
+readonly compressValue="120 193 48 16"
+readonly makeupValue="554 193 48 16"
 
 # Mean of a region in editor coordinates, 0 to 1: region <shot> <fx expression> <x> <y> <w> <h>.
 region()
@@ -119,46 +129,61 @@ change()
         -compose difference -composite -format "%[fx:mean]" info:
 }
 redness() { region "$1" "mean.r - mean.g" "${@:2}"; }
+distance() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; print (d < 0 ? -d : d) }'; }
+holds() { awk "BEGIN { exit !($1) }"; }
 
-# Checks a condition on measured numbers, written in awk: expect <what> <condition>.
+# Takes screenshots until a condition on the latest holds and the window has stopped changing
+# (the controls follow their parameters every 100 ms), or patience runs out; the latest is
+# kept as <name>.png: shot <name> <condition function>. The function prints an awk condition
+# on the shot named by its argument; without one, the window's stopping is enough.
+shot()
+{
+    local name=$1 condition=${2:-}
+    local giveUpAt=$((SECONDS + patience))
+    import -window root "$work/$name.png"
+    while [ $SECONDS -lt $giveUpAt ]; do
+        sleep 0.3
+        import -window root "$work/next.png"
+        if holds "$(change "$name" next 0 0 $editorWidth $editorHeight) < 0.0001" \
+            && { [ -z "$condition" ] || holds "$("$condition" "$name")"; }; then
+            return
+        fi
+        mv "$work/next.png" "$work/$name.png"
+    done
+}
+
+# Checks a condition function on a shot: expect <what> <condition function> <shot>.
 expect()
 {
-    if awk "BEGIN { exit !($2) }"; then
-        pass "$1 ($2)"
+    local condition
+    condition=$("$2" "$3")
+    if holds "$condition"; then
+        pass "$1 ($condition)"
     else
-        fail "$1 (measured: $2)"
+        fail "$1 (measured: $condition)"
     fi
 }
-distance() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; print (d < 0 ? -d : d) }'; }
 
-click()
+# The window's place, and the editor's within it from their size difference alone, confirmed
+# by the lit face and the red lamp once the window has painted them.
+locate()
 {
-    xdotool mousemove --sync $((windowX + offsetX + $1)) $((windowY + offsetY + $2)) click 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    windowX=$X windowY=$Y windowWidth=$WIDTH windowHeight=$HEIGHT
+    offsetX=$(((windowWidth - editorWidth) / 2))
+    offsetY=$((windowHeight - editorHeight - offsetX))
 }
-
-# Regions in editor pixels: x y width height.
-readonly face="290 64 140 40"
-readonly lamp="634 237 24 24"
-readonly panelInside="160 110 100 80"
-readonly leverAtFast="307 210 20 26"
-readonly leverAtSlow="350 210 20 26"
-readonly leverAtAuto="387 210 20 26"
-readonly compressKnob="114 100 60 60"
-readonly compressValue="120 193 48 16"
-readonly makeupValue="554 193 48 16"
-
-shot start
-
-# The window offset from its size difference alone, confirmed by the lit face and the red
-# lamp; if they are not there, the offset is searched over the bars' possible heights.
-located()
-{
-    awk "BEGIN { exit !($(brightness start $face) > 0.5 && $(redness start $lamp) > 0.2) }"
-}
-if ! located; then
+painted() { echo "$(brightness "$1" 0 0 $editorWidth $editorHeight) > 0.1"; }
+lit() { echo "$(brightness "$1" $face) > 0.5 && $(redness "$1" $lamp) > 0.2"; }
+locate
+shot start painted
+locate
+# If the face and lamp are not where the size difference puts them, the offset is searched over
+# the bars' possible heights.
+if ! holds "$(lit start)"; then
     found=
     for ((offsetY = 0; offsetY <= windowHeight - editorHeight; ++offsetY)); do
-        if located; then
+        if holds "$(lit start)"; then
             found=yes
             break
         fi
@@ -174,43 +199,63 @@ faceLit=$(brightness start $face)
 lampOn=$(redness start $lamp)
 panelArea=$(brightness start $panelInside)
 
+click()
+{
+    xdotool mousemove --sync $((windowX + offsetX + $1)) $((windowY + offsetY + $2)) click 1
+}
+
+# What each step must show, as awk conditions on a shot: <condition> <shot>. The first of each
+# step is what the screenshots wait for; the rest are checked on the same shot.
+faceDimmed() { echo "$(brightness "$1" $face) < $faceLit - 0.05"; }
+lampDarkened() { echo "$(redness "$1" $lamp) < $lampOn - 0.15"; }
+faceLitAgain() { echo "$(distance "$(brightness "$1" $face)" "$faceLit") < 0.02"; }
+lampOnAgain() { echo "$(distance "$(redness "$1" $lamp)" "$lampOn") < 0.05"; }
+panelOpen() { echo "$(brightness "$1" $panelInside) < $panelArea - 0.1"; }
+panelClosed() { echo "$(distance "$(brightness "$1" $panelInside)" "$panelArea") < 0.02"; }
+leverLeftSlow() { echo "$(change start "$1" $leverAtSlow) > 0.03"; }
+leverAtAuto() { echo "$(change start "$1" $leverAtAuto) > 0.03"; }
+leverNotAtFast() { echo "$(change start "$1" $leverAtFast) < 0.01"; }
+knobTurned() { echo "$(change start "$1" $compressKnob) > 0.008"; }
+compressReadOutChanged() { echo "$(change start "$1" $compressValue) > 0.006"; }
+makeupReadOutAlone() { echo "$(change start "$1" $makeupValue) < 0.002"; }
+
 click 360 100
-shot bypassed
-expect "a click on the meter dims the face" "$(brightness bypassed $face) < $faceLit - 0.05"
-expect "a click on the meter darkens the lamp" "$(redness bypassed $lamp) < $lampOn - 0.15"
+shot bypassed faceDimmed
+expect "a click on the meter dims the face" faceDimmed bypassed
+expect "a click on the meter darkens the lamp" lampDarkened bypassed
 
 click 646 249
-shot powered
-expect "POWER lights the face again" "$(distance "$(brightness powered $face)" "$faceLit") < 0.02"
-expect "POWER lights the lamp again" "$(distance "$(redness powered $lamp)" "$lampOn") < 0.05"
+shot powered faceLitAgain
+expect "POWER lights the face again" faceLitAgain powered
+expect "POWER lights the lamp again" lampOnAgain powered
 
 click 357 30
-shot panel
-expect "a click on the logo opens the settings panel" "$(brightness panel $panelInside) < $panelArea - 0.1"
+shot panel panelOpen
+expect "a click on the logo opens the settings panel" panelOpen panel
 
 # The panel's "X" button, at the panel's top right.
 click 562 29
-shot closed
-expect "\"X\" closes the settings panel" "$(distance "$(brightness closed $panelInside)" "$panelArea") < 0.02"
+shot closed panelClosed
+expect "\"X\" closes the settings panel" panelClosed closed
 
 click 403 251
-shot auto
-expect "a click on AUTO moves the lever away from SLOW" "$(change start auto $leverAtSlow) > 0.03"
-expect "a click on AUTO moves the lever to AUTO" "$(change start auto $leverAtAuto) > 0.03"
-expect "a click on AUTO leaves FAST as it was" "$(change start auto $leverAtFast) < 0.01"
+shot auto leverAtAuto
+expect "a click on AUTO moves the lever away from SLOW" leverLeftSlow auto
+expect "a click on AUTO moves the lever to AUTO" leverAtAuto auto
+expect "a click on AUTO leaves FAST as it was" leverNotAtFast auto
 
-# A drag of 200 pixels upwards turns COMPRESS from 0.0 to about 19.2.
+# A drag of 200 pixels upwards turns COMPRESS from 0.0 to about 19.2; the knob follows the
+# pointer's distance from where the drag began, whatever the pace of the moves.
 knobX=$((windowX + offsetX + 144)) knobY=$((windowY + offsetY + 127))
 xdotool mousemove --sync "$knobX" "$knobY" mousedown 1
 for step in $(seq 1 10); do
     xdotool mousemove --sync "$knobX" $((knobY - 20 * step))
-    sleep 0.03
 done
 xdotool mouseup 1
-shot dragged
-expect "dragging COMPRESS turns the knob" "$(change start dragged $compressKnob) > 0.008"
-expect "dragging COMPRESS changes its value read-out" "$(change start dragged $compressValue) > 0.006"
-expect "dragging COMPRESS leaves the MAKE-UP read-out alone" "$(change start dragged $makeupValue) < 0.002"
+shot dragged compressReadOutChanged
+expect "dragging COMPRESS turns the knob" knobTurned dragged
+expect "dragging COMPRESS changes its value read-out" compressReadOutChanged dragged
+expect "dragging COMPRESS leaves the MAKE-UP read-out alone" makeupReadOutAlone dragged
 
 if [ $failures -gt 0 ]; then
     mkdir -p e2e-screenshots && cp "$work"/*.png e2e-screenshots/

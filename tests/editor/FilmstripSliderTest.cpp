@@ -143,7 +143,7 @@ TEST_F (FilmstripSliderTest, WithoutFilmstripDrawsTheVectorKnobWithItsPointer)
     EXPECT_EQ (snapshot.getPixelAt (5, 5).getAlpha(), 0) << "outside the body";
 }
 
-TEST_F (FilmstripSliderTest, ResetClicksWriteTheDefaultWithoutAGesture)
+TEST_F (FilmstripSliderTest, ResetClicksWriteTheDefaultAsOneGesture)
 {
     struct Case
     {
@@ -166,9 +166,12 @@ TEST_F (FilmstripSliderTest, ResetClicksWriteTheDefaultWithoutAGesture)
         MouseEvents::click (knob, c.mods, c.clicks);
 
         EXPECT_EQ (processor.makeup->get(), 0.0f) << c.name;
-        EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::change), 1) << c.name;
-        EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::gestureBegin), 0) << c.name;
-        EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::gestureEnd), 0) << c.name;
+        EXPECT_EQ (processor.events.size(), 3u) << c.name;
+        EXPECT_TRUE (processor.isOneCompleteGesture()) << c.name;
+
+        processor.events.clear();
+        MouseEvents::click (knob, c.mods, c.clicks);
+        EXPECT_TRUE (processor.events.empty()) << c.name << ": a reset at the default sends nothing";
     }
 
     FilmstripSlider_Param_Choice timingSwitch (processor.timing);

@@ -2,13 +2,12 @@
 
 #include "tests/common/OnMessageThread.h"
 #include "tests/host/HostedPlugin.h"
+#include "tests/host/HostedWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 // What the stress tests share: hosted instances made, prepared and deleted on the message thread
 // as a DAW does, test signals, and the checks on what comes out.
@@ -74,20 +73,21 @@ namespace HostStress
                                 });
     }
 
-    // JUCE's host embeds a hosted LV2 window through X11 and answers some of its window events
-    // with an asynchronous call to itself, which runs after a window deleted at once has gone:
-    // the host's own fault, which any host built on JUCE shares. So a window is hidden first,
-    // given time for its last events, and deleted only after those calls have run.
-    inline void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+    // Deletes a window that is on the desktop as a DAW closes one: hidden and taken off the
+    // desktop, then deleted once the X server has handled everything the host asked of it and
+    // every call its events queued has run (see tests/host/HostedWindow.h). Returns false when
+    // the X connection never came to rest; the window is deleted all the same.
+    inline bool closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
     {
         onMessageThread ([&]
                          {
                              editor->setVisible (false);
                              editor->removeFromDesktop();
                          });
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        onMessageThread ([] {});
+        if (HostedWindow::whenXIsQuiet ([&] { editor.reset(); }))
+            return true;
         onMessageThread ([&] { editor.reset(); });
+        return false;
     }
 
     inline void release (Instance& plugin)

@@ -6,6 +6,7 @@
 #include "tests/stress/HostStress.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -128,9 +129,13 @@ TEST_P (HostStressTest, WindowOpenedAndClosedFiftyTimesWhileAudioRuns)
                                                    }
                                                });
                               ASSERT_NE (editor, nullptr);
-                              // Long enough for the window's 41 ms timer to tick.
-                              std::this_thread::sleep_for (std::chrono::milliseconds (60));
-                              closeEditor (editor);
+                              const auto shown = HostedWindow::waitForPluginWindow (*editor);
+                              EXPECT_TRUE (shown) << "the plug-in's window did not appear in round " << round;
+                              // Open at least 60 ms, so that the window's 41 ms timer normally
+                              // ticks while audio runs; nothing is waited for here.
+                              if (shown)
+                                  std::this_thread::sleep_for (std::chrono::milliseconds (60));
+                              ASSERT_TRUE (closeEditor (editor)) << "the X server never settled in round " << round;
                           }
                       });
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -20,7 +21,13 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int maximumBlockSize = 1024;
-    constexpr int runMilliseconds = 3000;
+    // The threads run together at least this long, and on until each has done its share below,
+    // however slow the instrumented build or the loaded machine; only a hung thread meets the cap.
+    constexpr auto minimumRun = std::chrono::seconds (3);
+    constexpr auto hungAfter = std::chrono::minutes (5);
+    constexpr int minimumBlocks = 100;
+    constexpr int minimumRestores = 10;
+    constexpr int minimumTicks = 10;
 
     // Block sizes a host may use one after the other, including a single sample.
     constexpr int blockSizes[] = { 512, 1, 64, 1024, 3, 256, 777 };
@@ -71,7 +78,7 @@ namespace
 
         bool allReadingsFinite = true;
         bool allModesKnown = true;
-        int ticks = 0;
+        std::atomic<int> ticks { 0 };
 
     private:
         Editor& editor;
@@ -141,14 +148,22 @@ TEST (ProcessorThreads, AudioAutomationStateAndAnOpenEditorRunTogether)
                                 }
                             });
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (runMilliseconds));
+    const auto start = std::chrono::steady_clock::now();
+    const auto eachDidItsShare = [&]
+    {
+        return blocksProcessed.load() > minimumBlocks && statesRestored.load() > minimumRestores
+               && toggler->ticks.load() > minimumTicks;
+    };
+    std::this_thread::sleep_for (minimumRun);
+    while (! eachDidItsShare() && std::chrono::steady_clock::now() - start < hungAfter)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
     running = false;
     audioThread.join();
     hostThread.join();
 
     const auto closeWindow = [&]
     {
-        const auto result = std::make_tuple (toggler->ticks, toggler->allReadingsFinite, toggler->allModesKnown);
+        const auto result = std::make_tuple (toggler->ticks.load(), toggler->allReadingsFinite, toggler->allModesKnown);
         toggler.reset();
         editor.reset();
         return result;
@@ -159,8 +174,8 @@ TEST (ProcessorThreads, AudioAutomationStateAndAnOpenEditorRunTogether)
     EXPECT_TRUE (audioFinite.load());
     EXPECT_TRUE (readingsFinite);
     EXPECT_TRUE (modesKnown);
-    // Each thread must really have run alongside the others, however slow the instrumented build.
-    EXPECT_GT (blocksProcessed.load(), 100);
-    EXPECT_GT (statesRestored.load(), 10);
-    EXPECT_GT (ticks, 10);
+    // Each thread must really have run alongside the others.
+    EXPECT_GT (blocksProcessed.load(), minimumBlocks);
+    EXPECT_GT (statesRestored.load(), minimumRestores);
+    EXPECT_GT (ticks, minimumTicks);
 }

@@ -50,7 +50,7 @@ juce::String CommandLineOptions::usage()
     { return juce::String (r.minimum) + " to " + juce::String (r.maximum) + " (default " + juce::String (r.defaultValue) + ")"; };
     const auto timings = timingChoiceNames();
 
-    return "usage: zolqjr-render [options] IN OUT\n"
+    return "Usage: zolqjr-render [options] IN OUT\n"
            "Renders a WAV or AIFF file (mono or stereo) through the ZOLQ jr. compressor into a WAV file.\n"
            "  --compress N         COMPRESS, " + rangeText (compress) + "\n"
            "  --makeup DB          MAKE-UP gain in dB, " + rangeText (makeup) + "\n"
