@@ -4,6 +4,9 @@
 // block runs skewed (see FastEngineFrame.h). Internal linkage for the reason VectorMath.h gives.
 
 #include "dsp/FastEngineState.h"
+#include "dsp/ModelConstants.h"
+#include "dsp/StageNetwork.h"
+#include "dsp/VariMuStage.h"
 #include "dsp/VectorMath.h"
 
 #include <cmath>
@@ -49,12 +52,23 @@ inline Double2 leftLanes (V lanes) noexcept
         return lanes;
 }
 
+/** The left channel's stage C and D lanes of a frame's chain starts and chain ends, taken
+    straight from both lane sets. */
+template <int numChannels>
+inline Double2 secondChainLanes (NetworkLanes<numChannels> starts, NetworkLanes<numChannels> ends) noexcept
+{
+    if constexpr (numChannels == 2)
+        return __builtin_shufflevector (starts, ends, 2, 6);
+    else
+        return __builtin_shufflevector (starts, ends, 1, 3);
+}
+
 /** What the left detectors hear of a lane set: the mean of both channels in linked stereo. */
 template <int numChannels>
 inline Double2 heardByDetectors (NetworkLanes<numChannels> perChannel) noexcept
 {
     if constexpr (numChannels == 2)
-        return (leftLanes (perChannel) + __builtin_shufflevector (perChannel, perChannel, 1, 3)) * 0.5;
+        return linkedFeedback (leftLanes (perChannel), __builtin_shufflevector (perChannel, perChannel, 1, 3));
     else
         return perChannel;
 }
@@ -104,8 +118,8 @@ inline V detect (FastEngineState& s, V heard) noexcept
     store (s.envelope + offset, mulAdd (fall, k, t));
 
     const V muScale = broadcast<V> (s.muScale);
-    const V mu = mulAdd (fall * muScale, k, mulAdd (t, muScale, broadcast<V> (0.67)));
-    return lesserOf (broadcast<V> (2000.0), greaterOf (broadcast<V> (0.67), mu));
+    const V mu = mulAdd (fall * muScale, k, mulAdd (t, muScale, broadcast<V> (VariMuStage::restingMu)));
+    return limitedMu (mu);
 }
 
 /** The gain cells of one lane set (last is each cell's previous output): their output, and the
@@ -119,7 +133,7 @@ struct CellOutput
 template <typename V>
 inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) noexcept
 {
-    const V grid = stdClamp (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
+    const V grid = gridVoltage (last, s.gridFeedback, s.gridBias);
     // the divisions by what the plate alone decides run ahead of the feedback: kp / mu last, as
     // mu comes from the detector at the end of the loop
     const V plateScale = s.kp / sqrt (plate * plate + s.kvb);
@@ -143,12 +157,12 @@ __attribute__ ((always_inline)) inline V reductionShare (const FastEngineState& 
 {
     // the decibels scaled to the share in one step: the clamp to [0, 1] also does what the
     // plain stage's test for a negative reduction and its cap at 32 dB do
-    constexpr double dbShare = -8.685889638065037 * 0.03125;
+    constexpr double dbShare = Model::lnToReductionDb * Model::sharePerReductionDb;
     const V measured = scaledLog (arg, dbShare, mulAdd (decay / arg, broadcast<V> (dbShare), broadcast<V> (dbShare * s.logReductionScale)));
 
     // lanes whose share is not measured get a clamp to one value: 1 below 19, the silent
     // cell's share for a plate of 1e-9 or less; the measurement itself may be anything there
-    const auto heard = abs (plate) > 1e-9;
+    const auto heard = abs (plate) > Model::silence;
     const V silent = broadcast<V> (s.silentReductionShare);
     const V lowest = select<V> (heard, select<V> (arg < 19.0, broadcast<V> (1.0), V {}), silent);
     const V highest = select<V> (heard, broadcast<V> (1.0), silent);
@@ -205,12 +219,11 @@ struct SecondChainFit
 constexpr SecondChainFit secondChainFit;
 
 /** updateTimes over all four stages for timings where only stages C and D (lanes 1 and 3)
-    have programme-dependent times, attack and release both: the measurement runs on those two
-    lanes only, and their attacks and releases share one vector. */
-inline void updateSecondChainTimes (FastEngineState& s, Double4 plate, Double4 arg, Double4 decay) noexcept
+    have programme-dependent times, attack and release both: plate, arg and decay hold those two
+    stages only, and their attacks and releases share one vector. */
+inline void updateSecondChainTimes (FastEngineState& s, Double2 plate, Double2 arg, Double2 decay) noexcept
 {
-    const Double2 g = reductionShare (s, __builtin_shufflevector (plate, plate, 1, 3), __builtin_shufflevector (arg, arg, 1, 3),
-                                      __builtin_shufflevector (decay, decay, 1, 3));
+    const Double2 g = reductionShare (s, plate, arg, decay);
     const Double4 x = timeExponent (join (g, g), load<Double4> (s.secondChainSlope), load<Double4> (s.secondChainOffset));
     const Double4 curves = timeCurve (x, secondChainFit.coefficients, MaskOf<Double4> { -1, -1, 0, 0 });
 
@@ -258,13 +271,14 @@ inline NetworkLanes<numChannels> spread (Double2 mu) noexcept
 template <int numChannels>
 inline void keepStarts (FastEngineState& s, NetworkLanes<numChannels> out) noexcept
 {
-    const double driftScale = s.drift.advance() * s.driftDepth + 1.0;
+    const double drift = s.drift.advance();
+    const double scaleA = driftScale (drift, s.driftDepth);
     NetworkLanes<numChannels> feedbackScale;
 
     if constexpr (numChannels == 2)
-        feedbackScale = Double4 { driftScale, driftScale, 1.0, 1.0 };
+        feedbackScale = Double4 { scaleA, scaleA, 1.0, 1.0 };
     else
-        feedbackScale = Double2 { driftScale, 1.0 };
+        feedbackScale = Double2 { scaleA, 1.0 };
 
     storeNetwork<numChannels> (s.startLastOutput, out);
     storeNetwork<numChannels> (s.startFeedback, out * feedbackScale);
@@ -275,7 +289,7 @@ inline void keepStarts (FastEngineState& s, NetworkLanes<numChannels> out) noexc
 template <int numChannels>
 inline NetworkLanes<numChannels> endPlates (const FastEngineState& s, NetworkLanes<numChannels> startOut) noexcept
 {
-    return startOut * loadNetwork<numChannels> (s.endCompensation) * loadNetwork<numChannels> (s.endInputGain);
+    return secondStagePlate (startOut, loadNetwork<numChannels> (s.endCompensation), loadNetwork<numChannels> (s.endInputGain));
 }
 
 template <int numChannels>
@@ -313,15 +327,12 @@ inline void finishNetwork (FastEngineState& s, Double2 x, NetworkLanes<numChanne
     {
         const double b = endOut[numChannels == 2 ? ch : 0];
         const double d = endOut[numChannels == 2 ? 2 + ch : 1];
-        s.networkOutput[ch] = d * s.compensationD * 0.3 + b * s.compensationB * 0.7;
+        s.networkOutput[ch] = mixChains (b, s.compensationB, d, s.compensationD);
         inputSum += std::fabs (x[ch]);
         outputSum += std::fabs (s.networkOutput[ch]);
     }
 
-    if constexpr (numChannels == 1)
-        s.gain = inputSum > 1e-9 ? outputSum / inputSum : 1.0;
-    else
-        s.gain = inputSum > 1e-9 ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
+    s.gain = networkGain (inputSum, outputSum, numChannels);
 }
 
 constexpr int startLanes = 0, endLanes = 2;
@@ -384,17 +395,18 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
         ends = amplifyEnds<numChannels> (s, previousStartOut, highHalf (mu));
     }
 
-    if (s.onlySecondChainUpdatesTimes || updatesTimes (s))
+    if (s.onlySecondChainUpdatesTimes)
+    {
+        updateSecondChainTimes (s, secondChainLanes<numChannels> (starts.plate, ends.plate),
+                                secondChainLanes<numChannels> (starts.arg, ends.arg),
+                                secondChainLanes<numChannels> (starts.decay, ends.decay));
+    }
+    else if (updatesTimes (s))
     {
         const Double2 startPlate = leftLanes (starts.plate), endPlate = leftLanes (ends.plate);
         const Double2 startArg = leftLanes (starts.arg), endArg = leftLanes (ends.arg);
         const Double2 startDecay = leftLanes (starts.decay), endDecay = leftLanes (ends.decay);
-        const Double4 plate = join (startPlate, endPlate), arg = join (startArg, endArg), decay = join (startDecay, endDecay);
-
-        if (s.onlySecondChainUpdatesTimes)
-            updateSecondChainTimes (s, plate, arg, decay);
-        else
-            updateTimes<Double4, startLanes> (s, plate, arg, decay);
+        updateTimes<Double4, startLanes> (s, join (startPlate, endPlate), join (startArg, endArg), join (startDecay, endDecay));
     }
 
     finishNetwork<numChannels> (s, previousX, ends.out);

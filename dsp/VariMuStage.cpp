@@ -1,6 +1,7 @@
 #include "dsp/VariMuStage.h"
 
 #include "dsp/FiniteCheck.h"
+#include "dsp/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,13 +9,10 @@
 
 namespace
 {
-// 0.001 rounded to single precision; the sound was tuned with it
-constexpr double msToSeconds = 0.0010000000474974513;
-
 double timeToCoefficient (double timeMs, double sampleRate) noexcept
 {
     // a time of 0 gives exp (-inf), exactly 0
-    return std::exp (-1.0 / (timeMs * msToSeconds * sampleRate));
+    return std::exp (-1.0 / (timeMs * Model::msToSeconds * sampleRate));
 }
 
 // ln (exp (arg) + 1) as written wherever the exponential is finite; beyond that arg itself, which
@@ -38,8 +36,8 @@ void VariMuStage::configure (double newSampleRate, double attackMs, double relea
 
     // 20 kHz, Q 0.75; at 40 kHz and below that reaches Nyquist and the design turns unstable,
     // so there the corner sits at 0.45 times the sample rate instead
-    const double frequencyConstant = sampleRate > 40000.0 ? 125663.70614359173
-                                                          : 6.283185307179586 * 0.45 * sampleRate;
+    const double frequencyConstant = sampleRate > 40000.0 ? Model::twoPi * 20000.0
+                                                          : Model::twoPi * 0.45 * sampleRate;
     detectorFilter.designLowPass (sampleRate, frequencyConstant, 1.5);
 
     fixedAttackCoef = timeToCoefficient (attackMs, sampleRate);
@@ -63,8 +61,7 @@ double VariMuStage::detect (double feedbackSample) noexcept
 
     if (t > envelope)
     {
-        // raised-cosine mapping: a rise is slower than attackCoef alone would make it
-        const double k = (1.0 - std::cos (3.141592653589793 * attackCoef)) * 0.5;
+        const double k = attackWeight (attackCoef);
         envelope = t * (1.0 - k) + envelope * k;
     }
     else
@@ -72,38 +69,34 @@ double VariMuStage::detect (double feedbackSample) noexcept
         envelope = t + (envelope - t) * releaseCoef;
     }
 
-    double mu = envelope * muScale + 0.67;
+    return limitedMu (envelope * muScale + restingMu);
+}
 
-    if (mu < 0.67)
-        mu = 0.67;
-
-    if (mu > 2000.0)
-        mu = 2000.0;
-
-    return mu;
+double VariMuStage::attackWeight (double attackCoef) noexcept
+{
+    return (1.0 - std::cos (Model::pi * attackCoef)) * 0.5;
 }
 
 double VariMuStage::amplify (double plateSample, double mu) noexcept
 {
     const double ep = plateSample;
 
-    // the grid hears a share of the previous output plus a bias, so the cell is asymmetric
-    const double grid = std::clamp (lastCellOutput * gridFeedback, -19.5, 19.5) + gridBias;
+    const double grid = gridVoltage (lastCellOutput, gridFeedback, gridBias);
     const double arg = kp * (grid / std::sqrt (ep * ep + kvb) + 1.0 / mu);
     const double y = softplus (arg) * (ep / kp);
     lastCellOutput = y;
 
     if (progressiveAttack || progressiveRelease)
-    {
-        const double gain = std::abs (ep) > 1e-9 ? std::abs (y) / std::abs (ep) : 2.325581395;
-        const double r = gain * reductionWeight;
-        const double reductionDb = -8.685889638065037 * std::log (std::abs (std::min (r, 64.0)));
-        const double g = std::clamp (reductionDb < 0.0 ? 0.0 : std::min (reductionDb, 32.0) * 0.03125, 0.0, 1.0);
-
-        updateTimeCoefficients (g);
-    }
+        updateTimeCoefficients (reductionShare (std::abs (ep) > Model::silence ? std::abs (y) / std::abs (ep) : silentCellGain));
 
     return y;
+}
+
+double VariMuStage::reductionShare (double cellGain) const noexcept
+{
+    const double r = cellGain * reductionWeight;
+    const double reductionDb = Model::lnToReductionDb * std::log (std::abs (std::min (r, 64.0)));
+    return std::clamp (reductionDb < 0.0 ? 0.0 : std::min (reductionDb, Model::fullReductionDb) * Model::sharePerReductionDb, 0.0, 1.0);
 }
 
 void VariMuStage::updateTimeCoefficients (double reductionShare) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/Lanes.h"
 
 /** One variable-mu gain cell with its envelope detector. The detector is fed from outside (the
     network hands it the stage's previous output), so the stage compresses by feedback. */
@@ -39,9 +40,40 @@ struct VariMuStage
     /** Runs the gain cell on the plate signal with the given mu. */
     double amplify (double plateSample, double mu) noexcept;
 
+    /** mu with the envelope at rest, and its upper limit. */
+    static constexpr double restingMu = 0.67, largestMu = 2000.0;
+
+    /** The gain taken for a plate signal too small to measure it from. */
+    static constexpr double silentCellGain = 2.325581395;
+
+    /** The raised-cosine weight with which a rising envelope keeps its old value: slower than
+        the attack coefficient alone would make the rise. */
+    static double attackWeight (double attackCoef) noexcept;
+
+    /** The reduction share g (0 none, 1 full, from 32 dB on) that a cell gain gives. */
+    double reductionShare (double cellGain) const noexcept;
+
     /** Sets the attack and release coefficients for a reduction share g (0 none, 1 full, from
         32 dB on), as a stage with a progressive time does after every sample. */
     void updateTimeCoefficients (double reductionShare) noexcept;
 
     bool isFinite() const noexcept;
 };
+
+namespace
+{
+/** The cell's grid voltage on any lane type: a share of its previous output, limited, plus a
+    bias, so the cell's transfer is asymmetric and depends on its recent output. */
+template <typename V>
+inline V gridVoltage (V lastCellOutput, double gridFeedback, double gridBias) noexcept
+{
+    return clampLanes (lastCellOutput * gridFeedback, -19.5, 19.5) + gridBias;
+}
+
+/** mu limited to its range, on any lane type. */
+template <typename V>
+inline V limitedMu (V mu) noexcept
+{
+    return clampLanes (mu, VariMuStage::restingMu, VariMuStage::largestMu);
+}
+} // namespace

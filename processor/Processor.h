@@ -64,8 +64,8 @@ public:
 private:
     std::atomic<bool> meterRedesignRequested { false };
 
-    // Audio-thread state: the timing type of the last block and the processing around the engine.
-    int timingType = 1;
+    // Audio-thread state: the timing of the last block and the processing around the engine.
+    Timing timing = Timing::fast;
     AudioPath audioPath;
 
     double compressAmount() const;
