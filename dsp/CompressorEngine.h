@@ -13,7 +13,8 @@
     A plain value: it holds every stage and filter by value, so copying or reassigning an engine
     allocates nothing. setup () rewrites coefficients only; no signal state is ever reset.
     This is the model as written, with the system's maths library: the reference that
-    FastCompressorEngine, which the audio path runs, is tested and measured against. */
+    FastCompressorEngine, which the audio path runs, is tested and measured against (and the
+    audio path's engine where the compiler cannot build the fast one). */
 class CompressorEngine
 {
 public:

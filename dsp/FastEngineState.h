@@ -139,19 +139,11 @@ struct FastEngineState
     template <typename State, typename Visit>
     static void forEachMember (State& state, Visit&& visit) noexcept
     {
-#define ZOLQJR_VISIT(kind)                                                                                                  \
-    [&] (const char* name, auto& values, int count) { visit ("", name, &values[0], count, Kind::kind); }
-        const auto signal = ZOLQJR_VISIT (signal);
-        const auto cache = ZOLQJR_VISIT (cache);
-        const auto colouration = ZOLQJR_VISIT (colouration);
-        const auto design = ZOLQJR_VISIT (design);
-        const auto mask = ZOLQJR_VISIT (mask);
-#undef ZOLQJR_VISIT
-#define ZOLQJR_SIGNAL(name, lanes) signal (#name, state.name, lanes);
-#define ZOLQJR_CACHE(name, lanes) cache (#name, state.name, lanes);
-#define ZOLQJR_COLOURATION(name, lanes, source) colouration (#name, state.name, lanes);
-#define ZOLQJR_DESIGN(name, lanes) design (#name, state.name, lanes);
-#define ZOLQJR_MASK(name, lanes) mask (#name, state.name, lanes);
+#define ZOLQJR_SIGNAL(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::signal);
+#define ZOLQJR_CACHE(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::cache);
+#define ZOLQJR_COLOURATION(name, lanes, source) visit ("", #name, &state.name[0], lanes, Kind::colouration);
+#define ZOLQJR_DESIGN(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::design);
+#define ZOLQJR_MASK(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::mask);
 #define ZOLQJR_SIGNAL_SCALAR(name, initial) visit ("", #name, &state.name, 1, Kind::signal);
 #define ZOLQJR_DESIGN_SCALAR(name, initial) visit ("", #name, &state.name, 1, Kind::design);
 #define ZOLQJR_PART_DESIGN(name, initial) visit (partName, #name, &part.name[0], 2, Kind::colouration);

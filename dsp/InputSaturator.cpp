@@ -1,6 +1,5 @@
 #include "dsp/InputSaturator.h"
 
-#include "dsp/FiniteCheck.h"
 #include "dsp/ModelArithmetic.h"
 #include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
@@ -26,5 +25,7 @@ double InputSaturator::process (double x) noexcept
 
 bool InputSaturator::isFinite() const noexcept
 {
-    return allFinite ({ smoother, level, peak, lowState, trackState });
+#define ZOLQJR_FINITE(name, initial) &&std::isfinite (name)
+    return true ZOLQJR_INPUT_SATURATOR_MEMBERS (ZOLQJR_FINITE, ZOLQJR_FINITE);
+#undef ZOLQJR_FINITE
 }

@@ -15,7 +15,7 @@
 
 namespace
 {
-/** Two lanes' worth of results, as a part's arithmetic returns them. */
+/** Two results at once, as a part's arithmetic returns them. */
 template <typename V>
 struct LanePair
 {

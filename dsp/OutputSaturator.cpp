@@ -1,6 +1,5 @@
 #include "dsp/OutputSaturator.h"
 
-#include "dsp/FiniteCheck.h"
 #include "dsp/ModelArithmetic.h"
 #include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
@@ -22,5 +21,7 @@ double OutputSaturator::process (double x) noexcept
 
 bool OutputSaturator::isFinite() const noexcept
 {
-    return allFinite ({ smoother, level, state });
+#define ZOLQJR_FINITE(name, initial) &&std::isfinite (name)
+    return true ZOLQJR_OUTPUT_SATURATOR_MEMBERS (ZOLQJR_FINITE, ZOLQJR_FINITE);
+#undef ZOLQJR_FINITE
 }

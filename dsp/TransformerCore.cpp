@@ -1,6 +1,5 @@
 #include "dsp/TransformerCore.h"
 
-#include "dsp/FiniteCheck.h"
 #include "dsp/ModelArithmetic.h"
 #include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
@@ -22,5 +21,7 @@ double TransformerCore::process (double x) noexcept
 
 bool TransformerCore::isFinite() const noexcept
 {
-    return allFinite ({ smoother, drive, flux, permeabilityAverage, correction });
+#define ZOLQJR_FINITE(name, initial) &&std::isfinite (name)
+    return true ZOLQJR_TRANSFORMER_CORE_MEMBERS (ZOLQJR_FINITE, ZOLQJR_FINITE);
+#undef ZOLQJR_FINITE
 }
