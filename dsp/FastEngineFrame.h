@@ -288,7 +288,8 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
         const auto& previousGain = networkGain[(chunk + 1) & 1];
 
         Double2 previousX = load<Double2> (in[0]);
-        auto previousStarts = runStarts<numChannels> (s, previousX);
+        // of a frame's chain starts, only their outputs feed the next step's chain ends
+        auto previousStartOut = runStarts<numChannels> (s, previousX).out;
 
         for (int i = 0; i < length; ++i)
         {
@@ -298,17 +299,17 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
             if (i > 0)
             {
                 const Double2 x = load<Double2> (in[i]);
-                const auto starts = runStartsWithPreviousEnds<numChannels> (s, x, previousX, previousStarts.out);
+                const auto startOut = runStartsWithPreviousEnds<numChannels> (s, x, previousX, previousStartOut).out;
                 keepNetworkOutput (out[i - 1], gain[i - 1]);
                 previousX = x;
-                previousStarts = starts;
+                previousStartOut = startOut;
             }
 
             if (i < previousLength)
                 back (first - chunkLength + i, previousOut[i], previousGain[i]);
         }
 
-        runEnds<numChannels> (s, previousX, previousStarts.out);
+        runEnds<numChannels> (s, previousX, previousStartOut);
         keepNetworkOutput (out[length - 1], gain[length - 1]);
 
         for (int i = length; i < previousLength; ++i)

@@ -52,6 +52,17 @@ inline Double2 leftLanes (V lanes) noexcept
         return lanes;
 }
 
+/** The left channel's stage C and D lanes of a frame's chain starts and chain ends, taken
+    straight from both lane sets. */
+template <int numChannels>
+inline Double2 secondChainLanes (NetworkLanes<numChannels> starts, NetworkLanes<numChannels> ends) noexcept
+{
+    if constexpr (numChannels == 2)
+        return __builtin_shufflevector (starts, ends, 2, 6);
+    else
+        return __builtin_shufflevector (starts, ends, 1, 3);
+}
+
 /** What the left detectors hear of a lane set: the mean of both channels in linked stereo. */
 template <int numChannels>
 inline Double2 heardByDetectors (NetworkLanes<numChannels> perChannel) noexcept
@@ -208,12 +219,11 @@ struct SecondChainFit
 constexpr SecondChainFit secondChainFit;
 
 /** updateTimes over all four stages for timings where only stages C and D (lanes 1 and 3)
-    have programme-dependent times, attack and release both: the measurement runs on those two
-    lanes only, and their attacks and releases share one vector. */
-inline void updateSecondChainTimes (FastEngineState& s, Double4 plate, Double4 arg, Double4 decay) noexcept
+    have programme-dependent times, attack and release both: plate, arg and decay hold those two
+    stages only, and their attacks and releases share one vector. */
+inline void updateSecondChainTimes (FastEngineState& s, Double2 plate, Double2 arg, Double2 decay) noexcept
 {
-    const Double2 g = reductionShare (s, __builtin_shufflevector (plate, plate, 1, 3), __builtin_shufflevector (arg, arg, 1, 3),
-                                      __builtin_shufflevector (decay, decay, 1, 3));
+    const Double2 g = reductionShare (s, plate, arg, decay);
     const Double4 x = timeExponent (join (g, g), load<Double4> (s.secondChainSlope), load<Double4> (s.secondChainOffset));
     const Double4 curves = timeCurve (x, secondChainFit.coefficients, MaskOf<Double4> { -1, -1, 0, 0 });
 
@@ -261,7 +271,6 @@ inline NetworkLanes<numChannels> spread (Double2 mu) noexcept
 template <int numChannels>
 inline void keepStarts (FastEngineState& s, NetworkLanes<numChannels> out) noexcept
 {
-    // the drift first: the depth is loaded after the call, not kept across it
     const double drift = s.drift.advance();
     const double scaleA = driftScale (drift, s.driftDepth);
     NetworkLanes<numChannels> feedbackScale;
@@ -386,17 +395,18 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
         ends = amplifyEnds<numChannels> (s, previousStartOut, highHalf (mu));
     }
 
-    if (s.onlySecondChainUpdatesTimes || updatesTimes (s))
+    if (s.onlySecondChainUpdatesTimes)
+    {
+        updateSecondChainTimes (s, secondChainLanes<numChannels> (starts.plate, ends.plate),
+                                secondChainLanes<numChannels> (starts.arg, ends.arg),
+                                secondChainLanes<numChannels> (starts.decay, ends.decay));
+    }
+    else if (updatesTimes (s))
     {
         const Double2 startPlate = leftLanes (starts.plate), endPlate = leftLanes (ends.plate);
         const Double2 startArg = leftLanes (starts.arg), endArg = leftLanes (ends.arg);
         const Double2 startDecay = leftLanes (starts.decay), endDecay = leftLanes (ends.decay);
-        const Double4 plate = join (startPlate, endPlate), arg = join (startArg, endArg), decay = join (startDecay, endDecay);
-
-        if (s.onlySecondChainUpdatesTimes)
-            updateSecondChainTimes (s, plate, arg, decay);
-        else
-            updateTimes<Double4, startLanes> (s, plate, arg, decay);
+        updateTimes<Double4, startLanes> (s, join (startPlate, endPlate), join (startArg, endArg), join (startDecay, endDecay));
     }
 
     finishNetwork<numChannels> (s, previousX, ends.out);

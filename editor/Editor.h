@@ -6,11 +6,12 @@
 #include "ImageButton_Param.h"
 #include "LookAndFeelQuillmoor.h"
 #include "RadioButton.h"
+#include "SettingsComponent.h"
 #include "TextButton_Param.h"
 #include "TextButton_Quillmoor.h"
 #include "VUneedleComponent.h"
 #include "processor/Processor.h"
-#include "settings/SettingsComponent.h"
+#include "resources/Layout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,7 +33,7 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     // Window pixels per artwork pixel.
-    const float scale = 0.6f;
+    const float scale = (float) Layout::artwork::windowScale;
 
     // The children are reachable so that tests and tools can work them as a user would.
     std::unique_ptr<RadioButton> timingLabels;

@@ -1,7 +1,5 @@
 #include "processor/Processor.h"
 
-#include "editor/Editor.h"
-
 #include "processor/DecibelValueText.h"
 #include "processor/ParameterTable.h"
 #include "processor/PluginState.h"
@@ -128,7 +126,6 @@ bool Processor::acceptsMidi() const { return false; }
 bool Processor::producesMidi() const { return false; }
 void Processor::reset() {}
 
-juce::AudioProcessorEditor* Processor::createEditor() { return new Editor (*this); }
 bool Processor::hasEditor() const { return true; }
 
 int Processor::getNumPrograms() { return 1; }

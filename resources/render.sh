@@ -1,5 +1,6 @@
 #!/bin/sh
-# Renders every front-panel image into resources/ and the preview composites into docs/.
+# Renders every front-panel image into resources/ and the preview composites into docs/, then
+# records in artwork.sha256 the layout they were rendered from and the images it gave.
 # Needs /usr/bin/python3 with python3-pil and python3-numpy, povray, pngquant and the
 # fonts-urw-base35 fonts. Scratch files go to $ART_WORK (default /tmp/zolqjr-art).
 set -e
@@ -13,3 +14,5 @@ $PY lever.py
 $PY background.py
 $PY knob.py
 $PY preview.py
+cd ..
+sha256sum layout.json *.png > artwork.sha256

@@ -58,12 +58,7 @@ GlobalSettings readGlobalSettings (const juce::File& file)
     return settings;
 }
 
-bool writeGlobalSettings (const juce::File& file,
-                          double knobSensitivity,
-                          int knobMode,
-                          bool tooltipsEnabled,
-                          bool grMeterSlow,
-                          bool knobValuesVisible)
+bool writeGlobalSettings (const juce::File& file, const GlobalSettings& settings)
 {
     // Only the folders are created here, never an empty placeholder file: the document reaches
     // its place in one rename from a complete temporary file, so a failed write leaves nothing
@@ -74,11 +69,11 @@ bool writeGlobalSettings (const juce::File& file,
         file.setReadOnly (false);
 
     juce::XmlElement element (tagName);
-    element.setAttribute (keyKnobSensitivity, knobSensitivity);
-    element.setAttribute (keyKnobMode, knobMode);
-    element.setAttribute (keyTooltips, tooltipsEnabled ? 1 : 0);
-    element.setAttribute (keyGRmeterToVU, grMeterSlow ? 1 : 0);
-    element.setAttribute (keyKnobValues, knobValuesVisible ? 1 : 0);
+    element.setAttribute (keyKnobSensitivity, settings.knobSensitivity);
+    element.setAttribute (keyKnobMode, settings.knobMode);
+    element.setAttribute (keyTooltips, settings.tooltipsEnabled ? 1 : 0);
+    element.setAttribute (keyGRmeterToVU, settings.grMeterSlow ? 1 : 0);
+    element.setAttribute (keyKnobValues, settings.knobValuesVisible ? 1 : 0);
 
     return element.writeTo (file, juce::XmlElement::TextFormat());
 }

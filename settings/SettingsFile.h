@@ -6,7 +6,9 @@
 // XML file. Defaults are those of a machine on which nothing has been saved yet.
 struct GlobalSettings
 {
-    float knobSensitivity = 1.0f;
+    // Written with the full precision it is given (the settings slider's value); read back as
+    // the nearest 32-bit float, clamped to 0.3 to 1.8, which is the precision the window applies.
+    double knobSensitivity = 1.0;
     int knobMode = 0;
     bool tooltipsEnabled = false;
     bool grMeterSlow = true;
@@ -22,9 +24,4 @@ GlobalSettings readGlobalSettings (const juce::File& file);
 
 // Replaces the file with a document holding the five values, creating its folders first.
 // On failure the previous file, if any, stays as it was. Returns true when the file was written.
-bool writeGlobalSettings (const juce::File& file,
-                          double knobSensitivity,
-                          int knobMode,
-                          bool tooltipsEnabled,
-                          bool grMeterSlow,
-                          bool knobValuesVisible);
+bool writeGlobalSettings (const juce::File& file, const GlobalSettings& settings);

@@ -32,7 +32,7 @@ def render_frame(ball_x):
 
 def main():
     fw, fh = layout.SWITCH_FRAME_SIZE
-    strip = Image.new("RGBA", (fw, fh * 3))
+    strip = Image.new("RGBA", (fw, fh * layout.SWITCH_FRAMES))
     for i, x in enumerate(layout.SWITCH_BALL_X):
         strip.paste(render_frame(int(x)), (0, fh * i))
     common.save_png(strip, "timingSwitchFilmstripImage.png")

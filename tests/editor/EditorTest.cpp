@@ -2,6 +2,7 @@
 #include "MouseEvents.h"
 #include "TestSnapshot.h"
 #include "processor/Processor.h"
+#include "resources/Layout.h"
 #include "settings/SettingsFile.h"
 #include "tests/common/ComponentTestSupport.h"
 #include "tests/common/TempHome.h"
@@ -117,8 +118,16 @@ TEST_F (EditorTest, KeepsItsFixedSizeWhateverTheHostAsks)
     }
 }
 
-TEST_F (EditorTest, LaysOutTheArtworkAtScaleSixTenths)
+TEST_F (EditorTest, LaysOutEveryChildOnItsAreaOfTheArtwork)
 {
+    // Each coordinate of an artwork area is scaled and rounded on its own.
+    const auto px = [s = editor->scale] (int artworkPixels) { return juce::roundToInt ((float)artworkPixels * s); };
+    const auto onWindow = [&px] (const Layout::Area& a)
+    { return juce::Rectangle<int> (px (a.x), px (a.y), px (a.width), px (a.height)); };
+
+    namespace areas = Layout::areas;
+    const auto captionZone = onWindow (areas::timingLabel);
+    const auto clickZone = onWindow (areas::meterFace).withTrimmedBottom (px (Layout::meter::clickStripHeight));
     struct Case
     {
         juce::Component* component;
@@ -126,23 +135,27 @@ TEST_F (EditorTest, LaysOutTheArtworkAtScaleSixTenths)
     };
     auto& e = *editor;
     const Case cases[] = {
-        { e.background.get(), { 0, 0, 721, 296 } },
-        { &e.settingsButton, { 298, 13, 118, 36 } },
-        { e.compressKnob.get(), { 74, 60, 140, 150 } },
-        { e.makeupKnob.get(), { 508, 60, 140, 150 } },
-        { e.meterFace.get(), { 256, 50, 208, 125 } },
-        { e.meterBypassButton.get(), { 256, 50, 208, 101 } },
-        { e.needle.get(), { 250, 74, 215, 98 } },
-        { e.vuModeBox.get(), { 415, 143, 49, 19 } },
-        { e.timingSwitch.get(), { 265, 201, 189, 70 } },
-        { e.timingLabels.get(), { 301, 235, 120, 30 } },
-        { e.powerButton.get(), { 610, 211, 73, 76 } },
-        { e.settingsPanel.get(), { 143, 17, 432, 241 } },
-        { &e.compressKnob->valueLabel, { 46, 133, 48, 16 } },
+        { e.background.get(), e.getLocalBounds() },
+        { &e.settingsButton, onWindow (areas::settingsButton) },
+        { e.compressKnob.get(), onWindow (areas::compressKnob) },
+        { e.makeupKnob.get(), onWindow (areas::makeupKnob) },
+        { e.meterFace.get(), onWindow (areas::meterFace) },
+        { e.meterBypassButton.get(), clickZone },
+        { e.needle.get(), onWindow (areas::needle) },
+        { e.vuModeBox.get(), onWindow (areas::vuModeBox) },
+        { e.timingSwitch.get(), onWindow (areas::timingSwitch) },
+        { e.timingLabels.get(), captionZone.withWidth (captionZone.getWidth() * Layout::lever::frames) },
+        { e.powerButton.get(), onWindow (areas::powerButton) },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (c.component->getBounds(), c.bounds) << c.component->getName();
+
+    // At six tenths: three caption zones of 40 pixels (not 120.6 rounded), the value label under
+    // the knob, and the panel as fractions of the window's width.
+    EXPECT_EQ (e.timingLabels->getBounds(), juce::Rectangle<int> (301, 235, 120, 30));
+    EXPECT_EQ (e.compressKnob->valueLabel.getBounds(), juce::Rectangle<int> (46, 133, 48, 16));
+    EXPECT_EQ (e.settingsPanel->getBounds(), juce::Rectangle<int> (143, 17, 432, 241));
 }
 
 TEST_F (EditorTest, StacksTheChildrenFromTheMeterFaceUpToThePanel)
@@ -179,7 +192,7 @@ TEST_F (EditorTest, TooltipsFollowThePanelBeforeSaving)
 
 TEST_F (EditorTest, SavedTooltipSettingOpensTheWindowWithTooltips)
 {
-    writeGlobalSettings (getSettingsFile(), 1.0, 0, true, true, true);
+    writeGlobalSettings (getSettingsFile(), { 1.0, 0, true, true, true });
     open();
     EXPECT_NE (editor->tooltipWindow, nullptr);
 }
@@ -205,7 +218,7 @@ TEST_F (EditorTest, LogoTogglesThePanelAndHidingItKeepsUnsavedValuesForThisWindo
 
     open();
     editor->timerCallback();
-    EXPECT_TRUE (panel().knobValuesVisible);
+    EXPECT_TRUE (panel().workingValues.knobValuesVisible);
     EXPECT_TRUE (editor->compressKnob->valueLabel.isVisible());
     EXPECT_TRUE (editor->makeupKnob->valueLabel.isVisible());
 }
@@ -221,7 +234,7 @@ TEST_F (EditorTest, KnobDragDistanceFollowsTheSensitivityAndTheLeverNeedsOneHund
 
     for (const auto& c : cases)
     {
-        panel().knobSensitivity = c.sensitivity;
+        panel().workingValues.knobSensitivity = c.sensitivity;
         editor->timerCallback();
 
         for (auto* knob : { editor->compressKnob.get(), editor->makeupKnob.get() })
@@ -276,16 +289,16 @@ TEST_F (EditorTest, KnobModeFollowsThePanelAndCancelRestoresTheSavedMode)
 
 TEST_F (EditorTest, UnknownKnobModeFromTheFileLeavesTheDragModeAlone)
 {
-    writeGlobalSettings (getSettingsFile(), 1.0, 7, false, true, true);
+    writeGlobalSettings (getSettingsFile(), { 1.0, 7, false, true, true });
     open();
-    ASSERT_EQ (panel().knobMode, 7);
+    ASSERT_EQ (panel().workingValues.knobMode, 7);
 
     editor->timerCallback();
     EXPECT_EQ (editor->compressKnob->knob.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
 
-    panel().knobMode = 1;
+    panel().workingValues.knobMode = 1;
     editor->timerCallback();
-    panel().knobMode = 7;
+    panel().workingValues.knobMode = 7;
     editor->timerCallback();
     EXPECT_EQ (editor->compressKnob->knob.getSliderStyle(), juce::Slider::RotaryHorizontalDrag);
     EXPECT_EQ (editor->makeupKnob->knob.getSliderStyle(), juce::Slider::RotaryHorizontalDrag);

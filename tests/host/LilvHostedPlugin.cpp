@@ -4,7 +4,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/patch/patch.h>
 
-#include <cstring>
+#include <algorithm>
 #include <stdexcept>
 
 namespace

@@ -1,3 +1,4 @@
+#include "tests/host/HostedWindow.h"
 #include "tests/host/XTestInput.h"
 #include "tests/stress/HostStress.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The plug-in's own window, hosted through the built VST3 and worked with the X server's
@@ -135,24 +137,34 @@ namespace
                              });
             ASSERT_NE (editor, nullptr);
 
-            // The plug-in puts its window into the host's once its own message handling has run.
+            ASSERT_TRUE (HostedWindow::waitForPluginWindow (*editor)) << "the plug-in's window did not appear";
             bounds = onMessageThread ([&] { return editor->getScreenBounds(); });
-            const auto centre = bounds.getCentre();
-            for (int i = 0; i < 1000 && input.windowDepthAt (centre.x, centre.y) < 2; ++i)
-                std::this_thread::sleep_for (10ms);
-            ASSERT_GE (input.windowDepthAt (centre.x, centre.y), 2) << "the plug-in's window did not appear";
-            std::this_thread::sleep_for (200ms);
             log->take();
         }
 
         void TearDown() override
         {
             if (editor != nullptr)
-            {
-                onMessageThread ([&] { log.reset(); });
-                HostStress::closeEditor (editor);
-            }
+                closeEditor();
             HostStress::release (plugin);
+        }
+
+        // Hidden and taken off the desktop, then deleted once the message loop has had time for
+        // the X events of the closing. HostedWindow::whenXIsQuiet does not serve here: it hands
+        // X events to JUCE's handler itself, and after real clicks on the window one of them
+        // ends the host process in that handler.
+        void closeEditor()
+        {
+            input.moveTo (0, 0);
+            onMessageThread ([&]
+                             {
+                                 log.reset();
+                                 editor->setVisible (false);
+                                 editor->removeFromDesktop();
+                             });
+            std::this_thread::sleep_for (200ms);
+            onMessageThread ([] {});
+            onMessageThread ([&] { editor.reset(); });
         }
 
         juce::Point<int> at (float artworkX, float artworkY) const

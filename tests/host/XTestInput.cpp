@@ -29,24 +29,6 @@ bool XTestInput::isOpen() const
     return display->connection != nullptr;
 }
 
-int XTestInput::windowDepthAt (int x, int y) const
-{
-    auto* connection = display->connection;
-    Window window = DefaultRootWindow (connection);
-    int depth = 0;
-
-    for (;;)
-    {
-        int localX = 0, localY = 0;
-        Window child = 0;
-        if (! XTranslateCoordinates (connection, DefaultRootWindow (connection), window, x, y, &localX, &localY, &child)
-            || child == 0)
-            return depth;
-        window = child;
-        ++depth;
-    }
-}
-
 void XTestInput::sync()
 {
     XSync (display->connection, False);

@@ -15,10 +15,6 @@ public:
 
     bool isOpen() const;
 
-    // How many mapped windows lie on top of each other at a screen point, below the root: 1 for
-    // a bare top-level window, 2 once a plug-in has put its own window into it.
-    int windowDepthAt (int x, int y) const;
-
     void moveTo (int x, int y);
     // Buttons as X numbers them: 1 left, 4 and 5 the wheel up and down.
     void press (int button);

@@ -1,4 +1,5 @@
 #include <editor/Artwork.h>
+#include <resources/Layout.h>
 
 #include <gtest/gtest.h>
 
@@ -6,25 +7,32 @@
 
 namespace
 {
-    struct ImageCase
-    {
-        const char* name;
-        std::function<juce::Image()> load;
-        int width;
-        int height;
-    };
+struct ImageCase
+{
+    const char* name;
+    std::function<juce::Image()> load;
+    int width;
+    int height;
+};
 
-    const ImageCase imageCases[] = {
-        { "background", [] { return Artwork::background(); }, 1202, 494 },
-        { "knobFilmstrip", [] { return Artwork::knobFilmstrip(); }, 199, 27072 },
-        { "timingSwitchFilmstrip", [] { return Artwork::timingSwitchFilmstrip(); }, 392, 438 },
-        { "vuFace lit", [] { return Artwork::vuFace (true); }, 347, 208 },
-        { "vuFace dim", [] { return Artwork::vuFace (false); }, 347, 208 },
-        { "power on", [] { return Artwork::power (true); }, 127, 133 },
-        { "power off", [] { return Artwork::power (false); }, 127, 133 },
-        { "needleShadow", [] { return Artwork::needleShadow(); }, 32, 320 },
-        { "logo", [] { return Artwork::logo(); }, 360, 88 },
-    };
+// The sizes the window's layout was drawn for (resources/layout.json).
+namespace knob = Layout::knob;
+namespace lever = Layout::lever;
+constexpr auto face = Layout::areas::meterFace;
+constexpr int knobStripHeight = knob::frames * knob::frameHeight;
+constexpr int leverStripHeight = lever::frames * lever::frameHeight;
+
+const ImageCase imageCases[] = {
+    { "background", [] { return Artwork::background(); }, Layout::artwork::width, Layout::artwork::height },
+    { "knobFilmstrip", [] { return Artwork::knobFilmstrip(); }, knob::frameWidth, knobStripHeight },
+    { "timingSwitchFilmstrip", [] { return Artwork::timingSwitchFilmstrip(); }, lever::frameWidth, leverStripHeight },
+    { "vuFace lit", [] { return Artwork::vuFace (true); }, face.width, face.height },
+    { "vuFace dim", [] { return Artwork::vuFace (false); }, face.width, face.height },
+    { "power on", [] { return Artwork::power (true); }, 127, 133 },
+    { "power off", [] { return Artwork::power (false); }, 127, 133 },
+    { "needleShadow", [] { return Artwork::needleShadow(); }, 32, 320 },
+    { "logo", [] { return Artwork::logo(); }, 360, 88 },
+};
 } // namespace
 
 TEST (Artwork, EveryImageDecodesAtItsSize)
@@ -40,13 +48,13 @@ TEST (Artwork, EveryImageDecodesAtItsSize)
 
 TEST (Artwork, FilmstripsDivideIntoWholeFrames)
 {
-    const auto knob = Artwork::knobFilmstrip();
-    EXPECT_EQ (knob.getHeight() % 144, 0);
-    EXPECT_EQ (knob.getHeight() / 144, 188);
+    const auto knobStrip = Artwork::knobFilmstrip();
+    EXPECT_EQ (knobStrip.getHeight() % knob::frames, 0);
+    EXPECT_EQ (knobStrip.getHeight() / knob::frames, knob::frameHeight);
 
-    const auto lever = Artwork::timingSwitchFilmstrip();
-    EXPECT_EQ (lever.getHeight() % 3, 0);
-    EXPECT_EQ (lever.getHeight() / 3, 146);
+    const auto leverStrip = Artwork::timingSwitchFilmstrip();
+    EXPECT_EQ (leverStrip.getHeight() % lever::frames, 0);
+    EXPECT_EQ (leverStrip.getHeight() / lever::frames, lever::frameHeight);
 }
 
 TEST (Artwork, MeterWindowIsDarkGlassInAnOpaquePanel)
@@ -55,9 +63,10 @@ TEST (Artwork, MeterWindowIsDarkGlassInAnOpaquePanel)
     ASSERT_TRUE (image.hasAlphaChannel());
 
     // the whole window, edge pixels included, lets the meter show through
-    for (int y = 103; y <= 273; ++y)
-        for (int x = 447; x <= 752; ++x)
-            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 15) << x << ", " << y;
+    const auto [left, top, right, bottom] = Layout::meter::window;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), Layout::meter::glassAlpha) << x << ", " << y;
 
     // the plate, the bezel around the window and the wooden cheeks are opaque
     const juce::Point<int> opaque[] = { { 300, 400 }, { 600, 88 }, { 600, 288 }, { 20, 250 }, { 1180, 250 } };
