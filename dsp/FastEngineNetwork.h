@@ -10,7 +10,6 @@
 #include "dsp/VariMuStage.h"
 #include "dsp/VectorMath.h"
 
-#include <cmath>
 #include <type_traits>
 
 namespace
@@ -200,9 +199,9 @@ template <int numChannels>
 inline NetworkLanes<numChannels> startPlates (const FastEngineState& s, Double2 x) noexcept
 {
     if constexpr (numChannels == 2)
-        return loadNetwork<numChannels> (s.startInputGain) * __builtin_shufflevector (x, x, 0, 1, 0, 1);
+        return firstStagePlate (__builtin_shufflevector (x, x, 0, 1, 0, 1), loadNetwork<numChannels> (s.startInputGain));
     else
-        return loadNetwork<numChannels> (s.startInputGain) * __builtin_shufflevector (x, x, 0, 0);
+        return firstStagePlate (__builtin_shufflevector (x, x, 0, 0), loadNetwork<numChannels> (s.startInputGain));
 }
 
 template <int numChannels>
@@ -267,18 +266,14 @@ inline ChainLanes<numChannels> amplifyEnds (FastEngineState& s, NetworkLanes<num
 template <int numChannels>
 inline void finishNetwork (FastEngineState& s, Double2 x, NetworkLanes<numChannels> endOut) noexcept
 {
-    double inputSum = 0.0, outputSum = 0.0;
-
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const double b = endOut[numChannels == 2 ? ch : 0];
         const double d = endOut[numChannels == 2 ? 2 + ch : 1];
         s.networkOutput[ch] = mixChains (b, s.compensationB, d, s.compensationD);
-        inputSum += std::fabs (x[ch]);
-        outputSum += std::fabs (s.networkOutput[ch]);
     }
 
-    s.gain = networkGain (inputSum, outputSum, numChannels);
+    s.gain = networkGain (x, s.networkOutput, numChannels);
 }
 
 constexpr int startLanes = 0, endLanes = 2;
