@@ -43,12 +43,8 @@ void VariMuStage::configure (double newSampleRate, double attackMs, double relea
 
 double VariMuStage::detect (double feedbackSample) noexcept
 {
-    if (! progressiveAttack)
-        attackCoef = fixedAttackCoef;
-
-    if (! progressiveRelease)
-        releaseCoef = fixedReleaseCoef;
-
+    attackCoef = detectorAttackCoef();
+    releaseCoef = detectorReleaseCoef();
     ModelStageArithmetic arithmetic { *this };
     return detectedMu (feedbackSample, envelope, arithmetic);
 }

@@ -34,6 +34,10 @@ struct VariMuStage
     void configure (double newSampleRate, double attackMs, double releaseMs, double autoReleaseMs,
                     bool newProgressiveAttack, bool newProgressiveRelease) noexcept;
 
+    /** The coefficients the detector runs with: a fixed time's in place of the stored one. */
+    double detectorAttackCoef() const noexcept { return progressiveAttack ? attackCoef : fixedAttackCoef; }
+    double detectorReleaseCoef() const noexcept { return progressiveRelease ? releaseCoef : fixedReleaseCoef; }
+
     /** Advances the detector by one sample and returns mu (0.67 to 2000). */
     double detect (double feedbackSample) noexcept;
 
