@@ -4,8 +4,6 @@
 #include "dsp/FiniteCheck.h"
 #include "dsp/StageNetwork.h"
 
-#include <cmath>
-
 void CompressorEngine::setup (Timing timing, double newSampleRate, double amount) noexcept
 {
     const auto settings = EngineSettings::derive (timing, newSampleRate, amount);
@@ -90,7 +88,7 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const double plate = startsChain ? stageInputGain[s] * x[ch]
+            const double plate = startsChain ? firstStagePlate (x[ch], stageInputGain[s])
                                              : secondStagePlate (y[ch][s - 1], stageCompensation[s - 1], stageInputGain[s]);
             y[ch][s] = stages[ch][s].amplify (plate, mu);
         }
@@ -102,16 +100,10 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
             feedback[ch][s] = s == stageA ? y[ch][s] * feedbackScale : y[ch][s];
     }
 
-    double inputSum = 0.0, outputSum = 0.0;
-
     for (int ch = 0; ch < numChannels; ++ch)
-    {
         networkOutput[ch] = mixChains (y[ch][stageB], stageCompensation[stageB], y[ch][stageD], stageCompensation[stageD]);
-        inputSum += std::abs (x[ch]);
-        outputSum += std::abs (networkOutput[ch]);
-    }
 
-    gain = networkGain (inputSum, outputSum, numChannels);
+    gain = networkGain (x, networkOutput, numChannels);
 }
 
 bool CompressorEngine::isStateFinite() const noexcept

@@ -264,10 +264,8 @@ void FastCompressorEngine::loadTimeCoefficients() noexcept
         const auto& stage = stageDesigns[s];
         const int lane = FastEngineState::detectorLane (s);
 
-        // what the plain stage's detector uses: a fixed time replaces the stored one
-        const double attack = stage.progressiveAttack ? stage.attackCoef : stage.fixedAttackCoef;
-        state.attackWeight[lane] = VariMuStage::attackWeight (attack);
-        state.releaseCoef[lane] = stage.progressiveRelease ? stage.releaseCoef : stage.fixedReleaseCoef;
+        state.attackWeight[lane] = VariMuStage::attackWeight (stage.detectorAttackCoef());
+        state.releaseCoef[lane] = stage.detectorReleaseCoef();
     }
 }
 

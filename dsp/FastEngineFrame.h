@@ -5,8 +5,9 @@
 // translation units, each built for one instruction set; everything here has internal linkage
 // for that reason. The colouration is the model's own per-sample maths (saturateInput and the
 // other parts' functions, the one-pole and direct-form steps), run on channel lanes with the
-// arithmetic below; it differs from the plain engine by rounding only, where its multiply-adds
-// are fused (the FMA kernels) and where FastEngineArithmetic shares a division.
+// kernels' arithmetic (FastEngineArithmetic.h); it differs from the plain engine by rounding
+// only, where its multiply-adds are fused (the FMA kernels) and where that arithmetic shares a
+// division.
 
 #include "dsp/Biquad.h"
 #include "dsp/FastEngineNetwork.h"
@@ -21,28 +22,6 @@
 
 namespace
 {
-/** Channel lanes as one vector in stereo. A mono frame reads and writes the left lane only (the
-    right lane repeats it and is never stored), so the right channel's state is left untouched;
-    loads and stores keep the same width from one frame to the next, so a store always forwards
-    to the next frame's load. */
-template <int numChannels>
-inline Double2 loadChannels (const double* p) noexcept
-{
-    if constexpr (numChannels == 2)
-        return load<Double2> (p);
-    else
-        return Double2 { p[0], p[0] };
-}
-
-template <int numChannels>
-inline void storeChannels (double* p, Double2 v) noexcept
-{
-    if constexpr (numChannels == 2)
-        store (p, v);
-    else
-        p[0] = v[0];
-}
-
 /** A colouration part's members as channel lanes, loaded from its state and stored back (its
     signal state only), both from the part's own member list. */
 #define ZOLQJR_DECLARE_LANE(name, initial) Double2 name;
@@ -76,100 +55,6 @@ ZOLQJR_PART_LANES (OutputSaturatorLanes, OutputSaturatorChannels, ZOLQJR_OUTPUT_
 #undef ZOLQJR_LOAD_LANE
 #undef ZOLQJR_STORE_LANE
 #undef ZOLQJR_NO_LANE
-
-/** rationalCurve (r) where positive is set, elsewhere sqrtCurve (soft): the quotient the side
-    picks, in one division instead of one per curve. */
-template <typename V>
-inline V curveBySide (MaskOf<V> positive, V r, V soft) noexcept
-{
-    const auto rational = rationalCurveParts (r);
-    return select<V> (positive, rational.first, soft) / select<V> (positive, rational.second, sqrt (mulAdd (soft, soft, broadcast<V> (1.0))));
-}
-
-/** a / b and c / d of channel lanes in one division: in stereo as one four-lane vector, in mono
-    in the two lanes of one vector (a mono frame's second lane is otherwise a copy). */
-template <int numChannels>
-inline LanePair<Double2> divideTwice (Double2 a, Double2 b, Double2 c, Double2 d) noexcept
-{
-    if constexpr (numChannels == 2)
-    {
-        const Double4 q = join (a, c) / join (b, d);
-        return { lowHalf (q), highHalf (q) };
-    }
-    else
-    {
-        const Double2 q = Double2 { a[0], c[0] } / Double2 { b[0], d[0] };
-        return { Double2 { q[0], q[0] }, Double2 { q[1], q[1] } };
-    }
-}
-
-/** 1 / sm for the saturators, which divide by their smoothed level: computed again only when the
-    smoother has moved (it settles and then holds its value), else the inverse kept in stored. */
-template <int numChannels>
-inline Double2 inverseOf (Double2 sm, Double2 previousSm, double* stored) noexcept
-{
-    if (allOf (sm == previousSm))
-        return loadChannels<numChannels> (stored);
-
-    const Double2 inverse = 1.0 / sm;
-    storeChannels<numChannels> (stored, inverse);
-    return inverse;
-}
-
-/** The colouration's arithmetic on channel lanes, where the kernels' algebra differs from the
-    model's (ModelArithmetic.h) on purpose, each to save a division; all within rounding of it. */
-template <int numChannels>
-struct FastEngineArithmetic
-{
-    /** The saturator's kept inverse of its smoothed level (see inverseOf). */
-    double* inverseSmoother;
-
-    static Double2 sidedCurve (MaskOf<Double2> positive, Double2 r, Double2 soft) noexcept
-    {
-        return curveBySide (positive, r, soft);
-    }
-
-    /** Both of the input saturator's curves in one division. */
-    static LanePair<Double2> sidedCurves (MaskOf<Double2> positive, Double2 rA, Double2 softA, Double2 rB, Double2 softB) noexcept
-    {
-        if constexpr (numChannels == 2)
-        {
-            const Double4 curves = curveBySide (join (positive, positive), join (rA, rB), join (softA, softB));
-            return { lowHalf (curves), highHalf (curves) };
-        }
-        else
-        {
-            // one lane per curve input: half the divider's work of a four-lane vector
-            const Double2 curves = curveBySide (__builtin_shufflevector (positive, positive, 0, 0), __builtin_shufflevector (rA, rB, 0, 2),
-                                                __builtin_shufflevector (softA, softB, 0, 2));
-            return { __builtin_shufflevector (curves, curves, 0, 0), __builtin_shufflevector (curves, curves, 1, 1) };
-        }
-    }
-
-    /** value times the kept inverse of the smoothed level, instead of a division every sample. */
-    Double2 overSmoothed (Double2 value, Double2 sm, Double2 previous) const noexcept
-    {
-        return value * inverseOf<numChannels> (sm, previous, inverseSmoother);
-    }
-
-    /** r = rn / rd and 1 / m in one division: with average = 0.43 r + 0.57 old,
-        m = (r - average) 0.691 + average = rShare r + oldShare old, so
-        1 / m = rd / (rShare rn + oldShare old rd), within rounding. */
-    static LanePair<Double2> coreRatio (Double2 rn, Double2 rd, Double2 oldAverage) noexcept
-    {
-        // 0.309 is 1 - 0.691 as written (the difference computed in binary is an ulp away)
-        constexpr double rShare = permeabilityWeight + 0.309 * permeabilityFollow;
-        constexpr double oldShare = 0.309 * (1.0 - permeabilityFollow);
-        return divideTwice<numChannels> (rn, rd, rd, mulAdd (rn, broadcast<Double2> (rShare), (oldAverage * oldShare) * rd));
-    }
-
-    /** The core's output computed from its undriven input: the drive that the model multiplies in
-        and divides out again cancels, to within an ulp or two, and takes a division with it. */
-    static Double2 undrive (Double2, Double2 undriven, Double2) noexcept
-    {
-        return undriven;
-    }
-};
 
 /** step (lanes) on a part's lanes or on a one-pole state, loaded from the state and stored back. */
 template <int numChannels, typename Channels, typename Step>

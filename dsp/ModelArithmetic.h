@@ -2,12 +2,16 @@
 
 #include "dsp/Shaping.h"
 #include "dsp/TransformerCore.h"
+#include "dsp/VariMuStage.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
 /** The colouration's arithmetic as the model states it, for the plain engine's doubles: each
     curve on its own side, a quotient per division. The fast engine's kernels supply their own
-    (FastEngineArithmetic in FastEngineFrame.h), which shares divisions. */
+    (FastEngineArithmetic.h), which shares divisions. */
 struct ModelArithmetic
 {
     /** rationalCurve (r) where positive, else sqrtCurve (soft). */
@@ -39,5 +43,44 @@ struct ModelArithmetic
     {
         return driven / drive;
     }
+};
+
+/** A stage's arithmetic as the model states it, for the plain engine's doubles: the envelope's
+    two sides each in its own form, the cell's argument as written. The fast engine's kernels
+    supply their own (FastStageArithmetic), rearranged for their feedback loop. */
+struct ModelStageArithmetic
+{
+    VariMuStage& stage;
+
+    double detectorFilter (double x) noexcept { return stage.detectorFilter.process (x); }
+
+    /** A rising envelope keeps the attack's weight of its old value, a falling one moves towards
+        t by the release coefficient. */
+    double followEnvelope (double& envelope, double t) const noexcept
+    {
+        if (t > envelope)
+        {
+            const double k = VariMuStage::attackWeight (stage.attackCoef);
+            envelope = t * (1.0 - k) + envelope * k;
+        }
+        else
+        {
+            envelope = t + (envelope - t) * stage.releaseCoef;
+        }
+
+        return envelope * stage.muScale + VariMuStage::restingMu;
+    }
+
+    double cellArgument (double grid, double plateRoot, double mu) const noexcept { return stage.kp * (grid / plateRoot + 1.0 / mu); }
+
+    /** ln (exp (arg) + 1) as written wherever the exponential is finite; beyond that arg itself,
+        which equals it to double precision there, so a huge input cannot turn into inf * 0. */
+    static double cellCurve (double arg) noexcept
+    {
+        const double e = std::exp (arg);
+        return e < std::numeric_limits<double>::infinity() ? std::log (e + 1.0) : arg;
+    }
+
+    double overKp (double plate) const noexcept { return plate / stage.kp; }
 };
 } // namespace

@@ -1,11 +1,11 @@
 #include "dsp/VariMuStage.h"
 
 #include "dsp/FiniteCheck.h"
+#include "dsp/ModelArithmetic.h"
 #include "dsp/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -13,14 +13,6 @@ double timeToCoefficient (double timeMs, double sampleRate) noexcept
 {
     // a time of 0 gives exp (-inf), exactly 0
     return std::exp (-1.0 / (timeMs * Model::msToSeconds * sampleRate));
-}
-
-// ln (exp (arg) + 1) as written wherever the exponential is finite; beyond that arg itself, which
-// equals it to double precision there, so a huge input cannot turn into inf * 0
-double softplus (double arg) noexcept
-{
-    const double e = std::exp (arg);
-    return e < std::numeric_limits<double>::infinity() ? std::log (e + 1.0) : arg;
 }
 } // namespace
 
@@ -51,25 +43,10 @@ void VariMuStage::configure (double newSampleRate, double attackMs, double relea
 
 double VariMuStage::detect (double feedbackSample) noexcept
 {
-    const double t = detectorFilter.process (std::abs (feedbackSample));
-
-    if (! progressiveAttack)
-        attackCoef = fixedAttackCoef;
-
-    if (! progressiveRelease)
-        releaseCoef = fixedReleaseCoef;
-
-    if (t > envelope)
-    {
-        const double k = attackWeight (attackCoef);
-        envelope = t * (1.0 - k) + envelope * k;
-    }
-    else
-    {
-        envelope = t + (envelope - t) * releaseCoef;
-    }
-
-    return limitedMu (envelope * muScale + restingMu);
+    attackCoef = detectorAttackCoef();
+    releaseCoef = detectorReleaseCoef();
+    ModelStageArithmetic arithmetic { *this };
+    return detectedMu (feedbackSample, envelope, arithmetic);
 }
 
 double VariMuStage::attackWeight (double attackCoef) noexcept
@@ -80,10 +57,8 @@ double VariMuStage::attackWeight (double attackCoef) noexcept
 double VariMuStage::amplify (double plateSample, double mu) noexcept
 {
     const double ep = plateSample;
-
-    const double grid = gridVoltage (lastCellOutput, gridFeedback, gridBias);
-    const double arg = kp * (grid / std::sqrt (ep * ep + kvb) + 1.0 / mu);
-    const double y = softplus (arg) * (ep / kp);
+    ModelStageArithmetic arithmetic { *this };
+    const double y = cellOutput (*this, ep, mu, lastCellOutput, arithmetic);
     lastCellOutput = y;
 
     if (progressiveAttack || progressiveRelease)

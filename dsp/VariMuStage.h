@@ -34,6 +34,10 @@ struct VariMuStage
     void configure (double newSampleRate, double attackMs, double releaseMs, double autoReleaseMs,
                     bool newProgressiveAttack, bool newProgressiveRelease) noexcept;
 
+    /** The coefficients the detector runs with: a fixed time's in place of the stored one. */
+    double detectorAttackCoef() const noexcept { return progressiveAttack ? attackCoef : fixedAttackCoef; }
+    double detectorReleaseCoef() const noexcept { return progressiveRelease ? releaseCoef : fixedReleaseCoef; }
+
     /** Advances the detector by one sample and returns mu (0.67 to 2000). */
     double detect (double feedbackSample) noexcept;
 
@@ -75,5 +79,27 @@ template <typename V>
 inline V limitedMu (V mu) noexcept
 {
     return clampLanes (mu, VariMuStage::restingMu, VariMuStage::largestMu);
+}
+
+/** One step of a stage's detector on any lane type: what it hears, rectified, through the
+    detector's low-pass t; the envelope follows t, rising with the attack and falling with the
+    release, and sets mu = envelope muScale + restingMu. arithmetic supplies the filter step and
+    the envelope's step with its mu (ModelArithmetic.h for the model itself). */
+template <typename V, typename Arithmetic>
+inline V detectedMu (V heard, V& envelope, Arithmetic& arithmetic) noexcept
+{
+    const V t = arithmetic.detectorFilter (absolute (heard));
+    return limitedMu (arithmetic.followEnvelope (envelope, t));
+}
+
+/** The gain cell on any lane type: softplus (kp (grid / sqrt (plate^2 + kvb) + 1 / mu)) plate / kp,
+    with the grid voltage from the cell's previous output. design holds kp, kvb and the grid's
+    feedback and bias; arithmetic supplies the argument, the softplus and the scale plate / kp. */
+template <typename Design, typename V, typename Arithmetic>
+inline V cellOutput (const Design& design, V plate, V mu, V lastCellOutput, Arithmetic& arithmetic) noexcept
+{
+    const V grid = gridVoltage (lastCellOutput, design.gridFeedback, design.gridBias);
+    const V arg = arithmetic.cellArgument (grid, squareRoot (plate * plate + design.kvb), mu);
+    return arithmetic.cellCurve (arg) * arithmetic.overKp (plate);
 }
 } // namespace
