@@ -149,22 +149,12 @@ namespace
             HostStress::release (plugin);
         }
 
-        // Hidden and taken off the desktop, then deleted once the message loop has had time for
-        // the X events of the closing. HostedWindow::whenXIsQuiet does not serve here: it hands
-        // X events to JUCE's handler itself, and after real clicks on the window one of them
-        // ends the host process in that handler.
+        // Closed as a DAW closes it, once the X server has handled everything the host asked of it.
         void closeEditor()
         {
             input.moveTo (0, 0);
-            onMessageThread ([&]
-                             {
-                                 log.reset();
-                                 editor->setVisible (false);
-                                 editor->removeFromDesktop();
-                             });
-            std::this_thread::sleep_for (200ms);
-            onMessageThread ([] {});
-            onMessageThread ([&] { editor.reset(); });
+            onMessageThread ([&] { log.reset(); });
+            EXPECT_TRUE (HostStress::closeEditor (editor)) << "the X server never settled";
         }
 
         juce::Point<int> at (float artworkX, float artworkY) const
