@@ -49,10 +49,10 @@ namespace
             return std::exchange (events, {});
         }
 
-        bool hasEnded()
+        int numEnds()
         {
             const std::scoped_lock lock (mutex);
-            return std::any_of (events.begin(), events.end(), [] (const Event& e) { return e.kind == end; });
+            return (int) std::count_if (events.begin(), events.end(), [] (const Event& e) { return e.kind == end; });
         }
 
     private:
@@ -149,22 +149,12 @@ namespace
             HostStress::release (plugin);
         }
 
-        // Hidden and taken off the desktop, then deleted once the message loop has had time for
-        // the X events of the closing. HostedWindow::whenXIsQuiet does not serve here: it hands
-        // X events to JUCE's handler itself, and after real clicks on the window one of them
-        // ends the host process in that handler.
+        // Closed as a DAW closes it, once the X server has handled everything the host asked of it.
         void closeEditor()
         {
             input.moveTo (0, 0);
-            onMessageThread ([&]
-                             {
-                                 log.reset();
-                                 editor->setVisible (false);
-                                 editor->removeFromDesktop();
-                             });
-            std::this_thread::sleep_for (200ms);
-            onMessageThread ([] {});
-            onMessageThread ([&] { editor.reset(); });
+            onMessageThread ([&] { log.reset(); });
+            EXPECT_TRUE (HostStress::closeEditor (editor)) << "the X server never settled";
         }
 
         juce::Point<int> at (float artworkX, float artworkY) const
@@ -175,12 +165,14 @@ namespace
 
         void moveTo (juce::Point<int> p) { input.moveTo (p.x, p.y); }
 
-        // Runs an edit and returns what the host heard, once a gesture has ended (or 3 s have
-        // passed) and then some time for anything after it: several of the controls' 100 ms ticks.
-        std::vector<HostLog::Event> heardAfter (const std::function<void()>& edit, bool waitForAGesture = true)
+        // Runs an edit and returns what the host heard, once the given number of gestures has
+        // ended (a loaded machine may take seconds; only a hung host takes two minutes) and then
+        // some time for anything after them: several of the controls' 100 ms ticks.
+        std::vector<HostLog::Event> heardAfter (const std::function<void()>& edit, int gesturesToEnd)
         {
             edit();
-            for (int i = 0; waitForAGesture && i < 300 && ! log->hasEnded(); ++i)
+            const auto giveUpAt = std::chrono::steady_clock::now() + 120s;
+            while (log->numEnds() < gesturesToEnd && std::chrono::steady_clock::now() < giveUpAt)
                 std::this_thread::sleep_for (10ms);
             std::this_thread::sleep_for (300ms);
             return log->take();
@@ -277,7 +269,7 @@ TEST_F (WindowGestureTest, EveryEditFromTheWindowIsOneCompleteGesture)
         ASSERT_GE (index, 0) << edit.parameter;
         const auto before = valueOf (edit.parameter);
 
-        const auto heard = heardAfter (edit.action);
+        const auto heard = heardAfter (edit.action, 1 + edit.emptyGestures);
         const auto gestures = gesturesOf (heard, index);
 
         EXPECT_NE (valueOf (edit.parameter), before) << edit.what << " changes " << edit.parameter;
@@ -294,7 +286,7 @@ TEST_F (WindowGestureTest, HostChangesAreShownWithoutGestureOrWriteBack)
     for (const auto* name : { "Compress", "Timing", "VuMode", "Bypass" })
     {
         auto* parameter = plugin->getParameters()[indexOf (name)];
-        const auto events = heardAfter ([&] { onMessageThread ([&] { parameter->setValueNotifyingHost (1.0f); }); }, false);
+        const auto events = heardAfter ([&] { onMessageThread ([&] { parameter->setValueNotifyingHost (1.0f); }); }, 0);
         ASSERT_EQ (events.size(), 1u) << name << ": only the host's own change";
         EXPECT_EQ (events[0].kind, HostLog::value) << name;
     }
