@@ -4,6 +4,8 @@
 #include "dsp/CompressorEngine.h"
 #include "dsp/FastCompressorEngine.h"
 
+#include "benchmarks/Programme.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,45 +22,9 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double h = 0.5;
 
-/** Two seconds of programme: three tones whose level jumps to a new random value every 100 ms
-    and glides there, about -12 dBFS RMS overall, with independent levels per channel. */
-struct Programme
-{
-    std::vector<double> left, right;
-
-    Programme()
-    {
-        const int length = static_cast<int> (2.0 * sampleRate);
-        std::uint32_t noise = 12345u;
-        double levels[2] = { 0.5, 0.5 }, targets[2] = { 0.5, 0.5 };
-
-        for (int i = 0; i < length; ++i)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                if (i % 4800 == 0)
-                {
-                    noise = noise * 1664525u + 1013904223u;
-                    targets[ch] = 0.1 + 0.9 * (noise >> 8) * (1.0 / 16777216.0);
-                }
-
-                levels[ch] += (targets[ch] - levels[ch]) * 0.002;
-            }
-
-            const double t = i / sampleRate;
-            const double tones = 0.5 * std::sin (6.283185307179586 * 110.0 * t) + 0.3 * std::sin (6.283185307179586 * 440.0 * t)
-                                 + 0.2 * std::sin (6.283185307179586 * 1760.0 * t);
-            left.push_back (levels[0] * tones);
-            right.push_back (levels[1] * tones);
-        }
-    }
-
-    int size() const { return static_cast<int> (left.size()); }
-};
-
 const Programme& programme()
 {
-    static const Programme p;
+    static const Programme p (2.0, sampleRate);
     return p;
 }
 
@@ -95,7 +61,7 @@ void runBlock (Engine& engine, const Programme& input, int start, int numChannel
 }
 
 template <typename Engine>
-void engineFrames (benchmark::State& state, Engine prototype, int numChannels, int timingType)
+void engineFrames (benchmark::State& state, Engine prototype, int numChannels, Timing timing)
 {
     const auto& input = programme();
     double sink = 0.0;
@@ -107,7 +73,7 @@ void engineFrames (benchmark::State& state, Engine prototype, int numChannels, i
 
         for (int start = 0; start + blockSize <= input.size(); start += blockSize)
         {
-            engine.setup (timingType, sampleRate, h, 0.4 * h + 0.01, 0.1 * h + 0.51);
+            engine.setup (timing, sampleRate, h);
             runBlock (engine, input, start, numChannels, sink);
         }
 
@@ -191,9 +157,9 @@ int main (int argc, char** argv)
     using InstructionSet = FastCompressorEngine::InstructionSet;
     const struct
     {
-        int type;
+        Timing type;
         const char* name;
-    } timings[] = { { 1, "fast" }, { 2, "slow" }, { 5, "auto" } };
+    } timings[] = { { Timing::fast, "fast" }, { Timing::slow, "slow" }, { Timing::automatic, "auto" } };
 
     for (int numChannels : { 2, 1 })
     {

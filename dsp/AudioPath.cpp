@@ -39,14 +39,9 @@ void AudioPath::designMeters (double sampleRate, bool slowGainReduction) noexcep
         grMeterFilter.setupGainReductionBallistics (meterSampleRate);
 }
 
-void AudioPath::setupEngine (int timingType, double sampleRate, double amount) noexcept
+void AudioPath::prepare (Timing timing, double sampleRate, double amount) noexcept
 {
-    engine.setup (timingType, sampleRate, amount, 0.4 * amount + 0.01, 0.1 * amount + 0.51);
-}
-
-void AudioPath::prepare (int timingType, double sampleRate, double amount) noexcept
-{
-    setupEngine (timingType, sampleRate, amount);
+    engine.setup (timing, sampleRate, amount);
     fadeInGain = 1.0f;
 
     for (auto& hiss : hissNoise)
@@ -56,7 +51,7 @@ void AudioPath::prepare (int timingType, double sampleRate, double amount) noexc
 void AudioPath::beginBlock (const BlockSettings& settings) noexcept
 {
     block = settings;
-    setupEngine (settings.timingType, settings.sampleRate, settings.amount);
+    engine.setup (settings.timing, settings.sampleRate, settings.amount);
 }
 
 void AudioPath::stepSmoothers (double makeupSmoothingKeep, double makeupSmoothingTake) noexcept
@@ -229,8 +224,8 @@ void AudioPath::recoverFromNonFiniteState() noexcept
 {
     if (! engine.isStateFinite())
     {
-        engine = FastCompressorEngine();
-        setupEngine (block.timingType, block.sampleRate, block.amount);
+        engine = Engine();
+        engine.setup (block.timing, block.sampleRate, block.amount);
     }
 
     const bool metersFinite = allFinite ({ grMeterValue, outputEnvelope, grMeterFilter.envelope, outputMeterFilter.envelope })

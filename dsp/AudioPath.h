@@ -1,8 +1,14 @@
 #pragma once
 
-#include "dsp/FastCompressorEngine.h"
 #include "dsp/HissNoise.h"
 #include "dsp/MeterBallistics.h"
+#include "dsp/Timing.h"
+
+#if ZOLQJR_FAST_ENGINE
+    #include "dsp/FastCompressorEngine.h"
+#else
+    #include "dsp/CompressorEngine.h"
+#endif
 
 /** Everything the plug-in does to a block of audio around the compressor engine: make-up
     smoothing, the start-up fade, the multiplicative hiss, the bypass crossfade and the two
@@ -11,9 +17,16 @@
 class AudioPath
 {
 public:
+    /** The engine the audio path runs: the fast engine wherever the compiler builds it. */
+#if ZOLQJR_FAST_ENGINE
+    using Engine = FastCompressorEngine;
+#else
+    using Engine = CompressorEngine;
+#endif
+
     struct BlockSettings
     {
-        int timingType = 1;
+        Timing timing = Timing::fast;
         double sampleRate = 0.0;
         /** Normalised COMPRESS value, 0 to 1. */
         double amount = 0.0;
@@ -27,7 +40,7 @@ public:
     void designMeters (double sampleRate, bool slowGainReduction) noexcept;
 
     /** What a host's prepare does to the audio path: engine set-up, fade-in and hiss filters. */
-    void prepare (int timingType, double sampleRate, double amount) noexcept;
+    void prepare (Timing timing, double sampleRate, double amount) noexcept;
 
     /** Configures the engine from the block's settings; call once before the block's samples. */
     void beginBlock (const BlockSettings& settings) noexcept;
@@ -49,7 +62,9 @@ public:
     double getBypassMix() const noexcept { return bypassMix; }
     double getMakeupGainSmoothed() const noexcept { return makeupGainSmoothed; }
     const HissNoise& getHissNoise (int channel) const noexcept { return hissNoise[channel]; }
-    const FastCompressorEngine& getEngine() const noexcept { return engine; }
+    const Engine& getEngine() const noexcept { return engine; }
+    /** For tests that damage the engine's state on purpose. */
+    Engine& getEngine() noexcept { return engine; }
 
     /** 10^(-72/20) */
     static constexpr double hissLevel = 0.0002511886431509992;
@@ -57,7 +72,6 @@ public:
     static constexpr double vuScale = 7.9432830810546875;
 
 private:
-    void setupEngine (int timingType, double sampleRate, double amount) noexcept;
     void stepSmoothers (double makeupSmoothingKeep, double makeupSmoothingTake) noexcept;
     void stepBypassMix() noexcept;
     void meterGainReduction (double engineGain) noexcept;
@@ -87,7 +101,7 @@ private:
     MeterBallistics outputMeterFilter;
     MeterBallistics grMeterFilter;
     HissNoise hissNoise[2];
-    FastCompressorEngine engine;
+    Engine engine;
 
     BlockSettings block;
     Chunk chunk;

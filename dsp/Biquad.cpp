@@ -1,6 +1,7 @@
 #include "dsp/Biquad.h"
 
 #include "dsp/FiniteCheck.h"
+#include "dsp/ModelConstants.h"
 
 #include <cmath>
 
@@ -20,12 +21,12 @@ void Biquad::designLowPass (double sampleRate, double frequencyConstant, double 
 
 void Biquad::designPeaking (double sampleRate, double frequency, double gainDb) noexcept
 {
-    const double w = frequency * 6.283185307179586 / sampleRate;
+    const double w = frequency * Model::twoPi / sampleRate;
     const double s = std::sin (w);
     const double co = std::cos (w);
     // 1.3862943611198906 is ln 4: four octaves of bandwidth
     const double alpha = std::sinh (w * 1.3862943611198906 / s) * s;
-    const double A = std::exp (gainDb * 0.1151292546497);
+    const double A = std::exp (gainDb * Model::dbToExponent);
     a0 = 1.0 + alpha / A;
     b0 = (1.0 + alpha * A) / a0;
     b1 = -2.0 * co / a0;

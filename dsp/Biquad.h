@@ -1,5 +1,24 @@
 #pragma once
 
+namespace
+{
+/** One direct-form-I step on any lane type, with the history x1, x2 (inputs) and y1, y2
+    (outputs). Written without multiply-adds on purpose: in silence under flush-to-zero this
+    form settles into a residue near the smallest normal number where a fused one would reach
+    0, and the input saturator picks its curves by the sign of what follows, which shows at the
+    next onset. */
+template <typename V>
+inline V directFormStep (V x, V b0, V b1, V b2, V a1, V a2, V& x1, V& x2, V& y1, V& y2) noexcept
+{
+    const V y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+}
+} // namespace
+
 /** Direct-form-I biquad. A design rewrites the six coefficients only; the state survives. */
 struct Biquad
 {
@@ -16,15 +35,7 @@ struct Biquad
         root in the usual design, so the boost at the centre is twice gainDb. */
     void designPeaking (double sampleRate, double frequency, double gainDb) noexcept;
 
-    double process (double x) noexcept
-    {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
+    double process (double x) noexcept { return directFormStep (x, b0, b1, b2, a1, a2, x1, x2, y1, y2); }
 
     bool isFinite() const noexcept;
 };

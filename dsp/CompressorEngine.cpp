@@ -2,23 +2,17 @@
 
 #include "dsp/EngineSettings.h"
 #include "dsp/FiniteCheck.h"
+#include "dsp/StageNetwork.h"
 
-#include <cmath>
-
-void CompressorEngine::setup (int timingType, double newSampleRate, double amount, double saturationDrive, double colour) noexcept
+void CompressorEngine::setup (Timing timing, double newSampleRate, double amount) noexcept
 {
-    const auto settings = EngineSettings::derive (timingType, newSampleRate, amount, saturationDrive, colour);
+    const auto settings = EngineSettings::derive (timing, newSampleRate, amount);
     sampleRate = settings.sampleRate;
-
-    for (auto& filter : dcBlocker)
-        filter.setup (OnePoleFilter::highPassMode, sampleRate, 0.0, 0.03183098861837907);
-
-    outputScale = 1.0641430182243148;
+    outputScale = Model::outputScale;
 
     for (auto& channelStages : stages)
         for (int s = 0; s < numStages; ++s)
-            channelStages[s].configure (sampleRate, settings.attackMs, settings.releaseMs, settings.autoReleaseMs,
-                                        settings.progressiveAttack[s], settings.progressiveRelease[s]);
+            settings.configureStage (channelStages[s], s);
 
     for (int s = 0; s < numStages; ++s)
     {
@@ -26,60 +20,53 @@ void CompressorEngine::setup (int timingType, double newSampleRate, double amoun
         stageCompensation[s] = settings.stageCompensation[s];
     }
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        inputEq[ch].designPeaking (sampleRate, settings.presenceFrequency, settings.presenceDb);
-        highShelf[ch].setup (OnePoleFilter::highShelfMode, sampleRate, settings.highShelfAmount, 1.5915494309189534e-05);
-        lowShelf[ch].setup (OnePoleFilter::lowShelfMode, sampleRate, settings.lowShelfAmount, 0.0007957747154594767);
-    }
+    for (auto& channel : colouration)
+        channel.setup (settings);
 
     drift.setup (sampleRate);
     driftDepth = settings.driftDepth;
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        inputSaturator[ch].setup (sampleRate, settings.curveShape, settings.compressDrive);
-        transformerCore[ch].setup (sampleRate, settings.curveShape, settings.compressDrive);
-        outputSaturator[ch].setup (sampleRate, saturationDrive, settings.compressDrive);
-    }
-
     for (auto& channelFilters : feedbackHighPass)
         for (auto& filter : channelFilters)
-            filter.setup (OnePoleFilter::highPassMode, sampleRate, 0.0, 0.005305164769729845);
+            filter.setup (sampleRate, 0.0, EngineSettings::feedbackHighPassTime);
 }
 
 double CompressorEngine::processMono (double x) noexcept
 {
-    const double networkInput = processFront (0, x);
+    const double networkInput = colouration[0].processFront (x);
     processNetwork (&networkInput, 1);
-    finalOutput[0] = processBack (0, networkOutput[0]);
+    finalOutput[0] = colouration[0].processBack (networkOutput[0]);
     return finalOutput[0] * outputScale;
 }
 
 double CompressorEngine::processStereo (double xL, double xR) noexcept
 {
-    const double networkInput[2] = { processFront (0, xL), processFront (1, xR) };
+    const double networkInput[2] = { colouration[0].processFront (xL), colouration[1].processFront (xR) };
     processNetwork (networkInput, 2);
 
     for (int ch = 0; ch < 2; ++ch)
-        finalOutput[ch] = processBack (ch, networkOutput[ch]);
+        finalOutput[ch] = colouration[ch].processBack (networkOutput[ch]);
 
     return finalOutput[0] * outputScale;
 }
 
-double CompressorEngine::processFront (int channel, double x) noexcept
+void CompressorEngine::processBlock (int numChannels, const double* const* input, double* const* output, double* gains,
+                                     int numFrames) noexcept
 {
-    double y = inputEq[channel].process (x);
-    y = inputSaturator[channel].process (y);
-    y = lowShelf[channel].lowShelf (y);
-    return transformerCore[channel].process (y);
-}
+    for (int i = 0; i < numFrames; ++i)
+    {
+        if (numChannels == 2)
+        {
+            output[0][i] = processStereo (input[0][i], input[1][i]);
+            output[1][i] = getRightOutput();
+        }
+        else
+        {
+            output[0][i] = processMono (input[0][i]);
+        }
 
-double CompressorEngine::processBack (int channel, double x) noexcept
-{
-    double y = outputSaturator[channel].process (x);
-    y = highShelf[channel].highShelf (y);
-    return dcBlocker[channel].highPass (y);
+        gains[i] = gain;
+    }
 }
 
 void CompressorEngine::processNetwork (const double* x, int numChannels) noexcept
@@ -96,45 +83,34 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
                 feedback[ch][s] = feedbackHighPass[ch][s].highPass (feedback[ch][s]);
 
         // linked stereo: the left stage's detector hears both channels and sets mu for both
-        const double detectorInput = numChannels == 1 ? feedback[0][s] : (feedback[0][s] + feedback[1][s]) * 0.5;
+        const double detectorInput = numChannels == 1 ? feedback[0][s] : linkedFeedback (feedback[0][s], feedback[1][s]);
         const double mu = stages[0][s].detect (detectorInput);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const double plate = startsChain ? stageInputGain[s] * x[ch]
-                                             : y[ch][s - 1] * stageCompensation[s - 1] * stageInputGain[s];
+            const double plate = startsChain ? firstStagePlate (x[ch], stageInputGain[s])
+                                             : secondStagePlate (y[ch][s - 1], stageCompensation[s - 1], stageInputGain[s]);
             y[ch][s] = stages[ch][s].amplify (plate, mu);
         }
 
         // the drift modulates only what stage A's detector hears
-        const double feedbackScale = s == stageA ? drift.advance() * driftDepth + 1.0 : 1.0;
+        const double feedbackScale = s == stageA ? driftScale (drift.advance(), driftDepth) : 1.0;
 
         for (int ch = 0; ch < numChannels; ++ch)
             feedback[ch][s] = s == stageA ? y[ch][s] * feedbackScale : y[ch][s];
     }
 
-    double inputSum = 0.0, outputSum = 0.0;
-
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        networkOutput[ch] = y[ch][stageD] * stageCompensation[stageD] * 0.3 + y[ch][stageB] * stageCompensation[stageB] * 0.7;
-        inputSum += std::abs (x[ch]);
-        outputSum += std::abs (networkOutput[ch]);
-    }
+        networkOutput[ch] = mixChains (y[ch][stageB], stageCompensation[stageB], y[ch][stageD], stageCompensation[stageD]);
 
-    if (numChannels == 1)
-        gain = inputSum > 1e-9 ? outputSum / inputSum : 1.0;
-    else
-        gain = inputSum > 1e-9 ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
+    gain = networkGain (x, networkOutput, numChannels);
 }
 
 bool CompressorEngine::isStateFinite() const noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {
-        if (! (inputEq[ch].isFinite() && inputSaturator[ch].isFinite() && lowShelf[ch].isFinite()
-               && transformerCore[ch].isFinite() && outputSaturator[ch].isFinite() && highShelf[ch].isFinite()
-               && dcBlocker[ch].isFinite()))
+        if (! colouration[ch].isFinite())
             return false;
 
         for (int s = 0; s < numStages; ++s)

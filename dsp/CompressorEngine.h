@@ -1,11 +1,11 @@
 #pragma once
 
-#include "dsp/Biquad.h"
+#include "dsp/ChannelColouration.h"
 #include "dsp/DriftGenerator.h"
-#include "dsp/InputSaturator.h"
+#include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
-#include "dsp/OutputSaturator.h"
-#include "dsp/TransformerCore.h"
+#include "dsp/Stage.h"
+#include "dsp/Timing.h"
 #include "dsp/VariMuStage.h"
 
 /** The compressor's signal path for one or two channels: colouration around a feedback network
@@ -13,14 +13,15 @@
     A plain value: it holds every stage and filter by value, so copying or reassigning an engine
     allocates nothing. setup () rewrites coefficients only; no signal state is ever reset.
     This is the model as written, with the system's maths library: the reference that
-    FastCompressorEngine, which the audio path runs, is tested and measured against. */
+    FastCompressorEngine, which the audio path runs, is tested and measured against (and the
+    audio path's engine where the compiler cannot build the fast one). */
 class CompressorEngine
 {
 public:
-    /** timingType: 1 fast, 2 slow, 5 auto (any other value is treated as fast). amount is the
-        normalised COMPRESS value h (0 to 1), saturationDrive 0.4 h + 0.01, colour 0.1 h + 0.51.
-        A sample rate that is not positive and finite is replaced by 44.1 kHz. */
-    void setup (int timingType, double sampleRate, double amount, double saturationDrive, double colour) noexcept;
+    /** amount is the normalised COMPRESS value h (0 to 1); the saturation drive and the colour
+        follow from it (EngineSettings). A sample rate that is not positive and finite is
+        replaced by 44.1 kHz. */
+    void setup (Timing timing, double sampleRate, double amount) noexcept;
 
     /** One sample through the left chain. */
     double processMono (double x) noexcept;
@@ -28,6 +29,10 @@ public:
     /** One frame through both chains; returns the left output, getRightOutput () the right. */
     double processStereo (double xL, double xR) noexcept;
 
+    /** processMono or processStereo frame by frame, as FastCompressorEngine::processBlock. */
+    void processBlock (int numChannels, const double* const* input, double* const* output, double* gains, int numFrames) noexcept;
+
+    double getGain() const noexcept { return gain; }
     double getRightOutput() const noexcept { return finalOutput[1] * outputScale; }
     double getFinalOutput (int channel) const noexcept { return finalOutput[channel]; }
     double getOutputScale() const noexcept { return outputScale; }
@@ -37,9 +42,9 @@ public:
     bool isStateFinite() const noexcept;
 
     /** Inspection of the set-up (the colouration of both channels is identical). */
-    const Biquad& getPresenceEq (int channel) const noexcept { return inputEq[channel]; }
-    const OnePoleFilter& getLowShelf (int channel) const noexcept { return lowShelf[channel]; }
-    const OnePoleFilter& getHighShelf (int channel) const noexcept { return highShelf[channel]; }
+    const Biquad& getPresenceEq (int channel) const noexcept { return colouration[channel].inputEq; }
+    const OnePoleFilter& getLowShelf (int channel) const noexcept { return colouration[channel].lowShelf; }
+    const OnePoleFilter& getHighShelf (int channel) const noexcept { return colouration[channel].highShelf; }
     const VariMuStage& getStage (int channel, int index) const noexcept { return stages[channel][index]; }
 
     /** Gain readout of the stage network: output over input magnitude, exactly 1.0 while the
@@ -47,24 +52,11 @@ public:
     double gain = 0.0;
 
 private:
-    enum Stage
-    {
-        stageA,
-        stageB,
-        stageC,
-        stageD,
-        numStages
-    };
-
-    double processFront (int channel, double x) noexcept;
-    double processBack (int channel, double x) noexcept;
     void processNetwork (const double* x, int numChannels) noexcept;
 
     double sampleRate = 44100.0;
-    Biquad inputEq[2];
-    InputSaturator inputSaturator[2];
-    OnePoleFilter lowShelf[2];
-    TransformerCore transformerCore[2];
+    /** Everything in front of and behind the stage network, per channel. */
+    ChannelColouration colouration[2];
     VariMuStage stages[2][numStages];
     OnePoleFilter feedbackHighPass[2][numStages];
     DriftGenerator drift;
@@ -73,10 +65,6 @@ private:
     double stageCompensation[numStages] {};
     double feedback[2][numStages] {};
     double networkOutput[2] {};
-    OutputSaturator outputSaturator[2];
-    OnePoleFilter highShelf[2];
-    OnePoleFilter dcBlocker[2];
     double finalOutput[2] {};
-    /** 10^(0.54/20) */
-    double outputScale = 1.0641430182243148;
+    double outputScale = Model::outputScale;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 /** Slow random drift around 0.5: every time the value has come within 0.1 of its target it
@@ -18,11 +19,27 @@ struct DriftGenerator
 
     void setup (double sampleRate) noexcept;
 
+    // The step is inline: the fast engine's block loop takes one every frame, and a call there
+    // would make it save and restore its vector registers around it.
+
     /** One drift step; returns the drift value. */
-    double advance() noexcept;
+    double advance() noexcept
+    {
+        if (std::abs (current - target) <= 0.1)
+            target = ((nextRandom() % static_cast<std::uint32_t> (modulus)) + 1) * step;
+
+        current = current * keep + target * take;
+        return current;
+    }
 
     bool isFinite() const noexcept;
 
 private:
-    std::uint32_t nextRandom() noexcept;
+    std::uint32_t nextRandom() noexcept
+    {
+        randomState ^= randomState << 13;
+        randomState ^= randomState >> 17;
+        randomState ^= randomState << 5;
+        return randomState;
+    }
 };

@@ -1,11 +1,9 @@
 #include "dsp/FastCompressorEngine.h"
 
-#include "dsp/Biquad.h"
+#include "dsp/ChannelColouration.h"
 #include "dsp/EngineSettings.h"
-#include "dsp/InputSaturator.h"
+#include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
-#include "dsp/OutputSaturator.h"
-#include "dsp/TransformerCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,70 +62,45 @@ double laneMask (bool on) noexcept
     return mask;
 }
 
-/** Copies the coefficients of the colouration components (not their signal state) to both channels. */
-void loadColouration (FastEngineState& s, const Biquad& eq, const InputSaturator& in, const OnePoleFilter& lowShelf,
-                      const TransformerCore& core, const OutputSaturator& out, const OnePoleFilter& highShelf,
-                      const OnePoleFilter& dcBlocker) noexcept
+/** Copies every COLOURATION member of the state from its component, and every design member
+    of the parts with their own lists, to both channels. */
+void loadColouration (FastEngineState& s, const ChannelColouration& c) noexcept
 {
-    setBoth (s.eqB0, eq.b0);
-    setBoth (s.eqB1, eq.b1);
-    setBoth (s.eqB2, eq.b2);
-    setBoth (s.eqA1, eq.a1);
-    setBoth (s.eqA2, eq.a2);
+#define ZOLQJR_SKIP(...)
+#define ZOLQJR_LOAD(name, lanes, source) setBoth (s.name, c.source);
+#define ZOLQJR_LOAD_PART_DESIGN(name, initial) setBoth (part.name, component.name);
+    ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SKIP, ZOLQJR_SKIP, ZOLQJR_LOAD, ZOLQJR_SKIP, ZOLQJR_SKIP)
 
-    setBoth (s.inLevel, in.level);
-    setBoth (s.inSmootherCoef, in.levelSmoother.coefficient);
-    setBoth (s.inDrive, in.drive);
-    setBoth (s.inOutScale, in.outScale);
-    setBoth (s.inTrim, in.trim);
-    setBoth (s.inPeakRelease, in.peakRelease);
-    setBoth (s.inLowCoef, in.lowCoef);
-    setBoth (s.inTrackCoef, in.trackCoef);
-
-    setBoth (s.lowShelfCoef, lowShelf.coefficient);
-    setBoth (s.lowShelfAmount, lowShelf.amount);
-
-    setBoth (s.coreDrive, core.drive);
-    setBoth (s.coreSmootherCoef, core.driveSmoother.coefficient);
-    setBoth (s.coreLeak, core.leak);
-
-    setBoth (s.outLevel, out.level);
-    setBoth (s.outSmootherCoef, out.levelSmoother.coefficient);
-    setBoth (s.outSlope, out.slope);
-    setBoth (s.outStep, out.step);
-
-    setBoth (s.highShelfCoef, highShelf.coefficient);
-    setBoth (s.highShelfAmount, highShelf.amount);
-    setBoth (s.dcBlockerCoef, dcBlocker.coefficient);
+#define ZOLQJR_LOAD_PART(name, LIST)                                                                                        \
+    {                                                                                                                       \
+        auto& part = s.name;                                                                                                \
+        const auto& component = c.name;                                                                                     \
+        LIST (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)                                                                         \
+    }
+    ZOLQJR_FAST_ENGINE_PARTS (ZOLQJR_LOAD_PART)
+#undef ZOLQJR_SKIP
+#undef ZOLQJR_LOAD
+#undef ZOLQJR_LOAD_PART_DESIGN
+#undef ZOLQJR_LOAD_PART
 }
 
 /** Stage gains in the chain layouts [A left, A right, C left, C right] and [B ..., D ...]. */
 void loadStageGains (FastEngineState& s, const double* inputGain, const double* compensation) noexcept
 {
-    using S = EngineSettings;
-
     for (int ch = 0; ch < 2; ++ch)
     {
-        s.startInputGain[ch] = inputGain[S::stageA];
-        s.startInputGain[2 + ch] = inputGain[S::stageC];
-        s.endCompensation[ch] = compensation[S::stageA];
-        s.endCompensation[2 + ch] = compensation[S::stageC];
-        s.endInputGain[ch] = inputGain[S::stageB];
-        s.endInputGain[2 + ch] = inputGain[S::stageD];
+        s.startInputGain[ch] = inputGain[stageA];
+        s.startInputGain[2 + ch] = inputGain[stageC];
+        s.endCompensation[ch] = compensation[stageA];
+        s.endCompensation[2 + ch] = compensation[stageC];
+        s.endInputGain[ch] = inputGain[stageB];
+        s.endInputGain[2 + ch] = inputGain[stageD];
     }
 
-    s.compensationB = compensation[S::stageB];
-    s.compensationD = compensation[S::stageD];
+    s.compensationB = compensation[stageB];
+    s.compensationD = compensation[stageD];
 }
 
-bool allFinite (const double* values, int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-        if (! std::isfinite (values[i]))
-            return false;
-
-    return true;
-}
 } // namespace
 
 FastCompressorEngine::FastCompressorEngine() noexcept
@@ -142,8 +115,7 @@ FastCompressorEngine::FastCompressorEngine (InstructionSet set) noexcept
       kernels (&kernelsFor (instructionSet))
 {
     // the coefficients of components that were never set up, as in a new plain engine
-    loadColouration (state, Biquad {}, InputSaturator {}, OnePoleFilter {}, TransformerCore {}, OutputSaturator {},
-                     OnePoleFilter {}, OnePoleFilter {});
+    loadColouration (state, ChannelColouration {});
     loadStageDesigns();
     loadTimeCoefficients();
 }
@@ -155,17 +127,16 @@ bool FastCompressorEngine::isAvailable (InstructionSet set) noexcept
 
 bool FastCompressorEngine::DesignInputs::operator== (const DesignInputs& other) const noexcept
 {
-    return timingType == other.timingType && sampleRate == other.sampleRate && amount == other.amount
-           && saturationDrive == other.saturationDrive && colour == other.colour;
+    return timing == other.timing && sampleRate == other.sampleRate && amount == other.amount;
 }
 
-void FastCompressorEngine::setup (int timingType, double newSampleRate, double amount, double saturationDrive, double colour) noexcept
+void FastCompressorEngine::setup (Timing timing, double newSampleRate, double amount) noexcept
 {
     settleTimeCoefficients();
 
     // A host calls this every block, mostly with the settings of the last: the designs are the
     // same functions of the same numbers then, so only the time coefficients are refreshed.
-    const DesignInputs inputs { timingType, newSampleRate, amount, saturationDrive, colour };
+    const DesignInputs inputs { timing, newSampleRate, amount };
 
     if (! (hasDesigns && inputs == designedFor))
     {
@@ -179,18 +150,17 @@ void FastCompressorEngine::setup (int timingType, double newSampleRate, double a
 
 void FastCompressorEngine::design (const DesignInputs& inputs) noexcept
 {
-    const auto settings = EngineSettings::derive (inputs.timingType, inputs.sampleRate, inputs.amount, inputs.saturationDrive, inputs.colour);
+    const auto settings = EngineSettings::derive (inputs.timing, inputs.sampleRate, inputs.amount);
     const double rate = settings.sampleRate;
 
-    for (int s = 0; s < EngineSettings::numStages; ++s)
-        stageDesigns[s].configure (rate, settings.attackMs, settings.releaseMs, settings.autoReleaseMs,
-                                   settings.progressiveAttack[s], settings.progressiveRelease[s]);
+    for (int s = 0; s < numStages; ++s)
+        settings.configureStage (stageDesigns[s], s);
 
     loadStageDesigns();
     loadStageGains (state, settings.stageInputGain, settings.stageCompensation);
 
     OnePoleFilter feedbackHighPass;
-    feedbackHighPass.setup (OnePoleFilter::highPassMode, rate, 0.0, 0.005305164769729845);
+    feedbackHighPass.setup (rate, 0.0, EngineSettings::feedbackHighPassTime);
 
     for (auto& coef : state.feedbackHighPassCoef)
         coef = feedbackHighPass.coefficient;
@@ -198,21 +168,11 @@ void FastCompressorEngine::design (const DesignInputs& inputs) noexcept
     state.drift.setup (rate);
     state.driftDepth = settings.driftDepth;
 
-    Biquad eq;
-    eq.designPeaking (rate, settings.presenceFrequency, settings.presenceDb);
-    OnePoleFilter lowShelf, highShelf, dcBlocker;
-    lowShelf.setup (OnePoleFilter::lowShelfMode, rate, settings.lowShelfAmount, 0.0007957747154594767);
-    highShelf.setup (OnePoleFilter::highShelfMode, rate, settings.highShelfAmount, 1.5915494309189534e-05);
-    dcBlocker.setup (OnePoleFilter::highPassMode, rate, 0.0, 0.03183098861837907);
-    InputSaturator in;
-    in.setup (rate, settings.curveShape, settings.compressDrive);
-    TransformerCore core;
-    core.setup (rate, settings.curveShape, settings.compressDrive);
-    OutputSaturator out;
-    out.setup (rate, inputs.saturationDrive, settings.compressDrive);
-    loadColouration (state, eq, in, lowShelf, core, out, highShelf, dcBlocker);
+    ChannelColouration colouration;
+    colouration.setup (settings);
+    loadColouration (state, colouration);
 
-    state.outputScale = 1.0641430182243148;
+    state.outputScale = Model::outputScale;
 }
 
 void FastCompressorEngine::settleTimeCoefficients() noexcept
@@ -226,7 +186,7 @@ void FastCompressorEngine::settleTimeCoefficients() noexcept
 
     state.advancedSinceSetup = false;
 
-    for (int s = 0; s < EngineSettings::numStages; ++s)
+    for (int s = 0; s < numStages; ++s)
     {
         auto& stage = stageDesigns[s];
         const int lane = FastEngineState::detectorLane (s);
@@ -250,7 +210,7 @@ void FastCompressorEngine::loadStageDesigns() noexcept
 {
     state.anyProgressiveAttack = state.anyProgressiveRelease = false;
 
-    for (int s = 0; s < EngineSettings::numStages; ++s)
+    for (int s = 0; s < numStages; ++s)
     {
         const auto& stage = stageDesigns[s];
         const int lane = FastEngineState::detectorLane (s);
@@ -260,8 +220,7 @@ void FastCompressorEngine::loadStageDesigns() noexcept
         state.detA1[lane] = stage.detectorFilter.a1;
         state.detA2[lane] = stage.detectorFilter.a2;
 
-        // 0.001 rounded to single precision, as in the plain stage
-        const double samplesPerMs = 0.0010000000474974513 * stage.sampleRate;
+        const double samplesPerMs = Model::msToSeconds * stage.sampleRate;
         state.attackSlope[lane] = (stage.attackAtFullReduction - stage.attackAtNoReduction) * samplesPerMs;
         state.attackOffset[lane] = stage.attackAtNoReduction * samplesPerMs;
         state.releaseSlope[lane] = (stage.releaseAtFullReduction - stage.releaseAtNoReduction) * samplesPerMs;
@@ -283,16 +242,14 @@ void FastCompressorEngine::loadStageDesigns() noexcept
 
     const auto progressive = [this] (int s) { return stageDesigns[s].progressiveAttack && stageDesigns[s].progressiveRelease; };
     const auto fixed = [this] (int s) { return ! stageDesigns[s].progressiveAttack && ! stageDesigns[s].progressiveRelease; };
-    using S = EngineSettings;
-    state.onlySecondChainUpdatesTimes = fixed (S::stageA) && fixed (S::stageB) && progressive (S::stageC) && progressive (S::stageD);
+    state.onlySecondChainUpdatesTimes = fixed (stageA) && fixed (stageB) && progressive (stageC) && progressive (stageD);
 
     // these are the same for every stage
     const auto& stage = stageDesigns[0];
     state.muScale = stage.muScale;
     state.logReductionScale = std::log (stage.reductionWeight / stage.kp);
     // the plain stage's measurement for a plate of 1e-9 or less, where it assumes a fixed gain
-    const double silentDb = -8.685889638065037 * std::log (std::abs (std::min (2.325581395 * stage.reductionWeight, 64.0)));
-    state.silentReductionShare = std::clamp (silentDb < 0.0 ? 0.0 : std::min (silentDb, 32.0) * 0.03125, 0.0, 1.0);
+    state.silentReductionShare = stage.reductionShare (VariMuStage::silentCellGain);
     state.gridFeedback = stage.gridFeedback;
     state.kp = stage.kp;
     state.inverseKp = 1.0 / stage.kp;
@@ -302,46 +259,21 @@ void FastCompressorEngine::loadStageDesigns() noexcept
 
 void FastCompressorEngine::loadTimeCoefficients() noexcept
 {
-    for (int s = 0; s < EngineSettings::numStages; ++s)
+    for (int s = 0; s < numStages; ++s)
     {
         const auto& stage = stageDesigns[s];
         const int lane = FastEngineState::detectorLane (s);
 
-        // what the plain stage's detector uses: a fixed time replaces the stored one
-        const double attack = stage.progressiveAttack ? stage.attackCoef : stage.fixedAttackCoef;
-        state.attackWeight[lane] = (1.0 - std::cos (3.141592653589793 * attack)) * 0.5;
-        state.releaseCoef[lane] = stage.progressiveRelease ? stage.releaseCoef : stage.fixedReleaseCoef;
+        state.attackWeight[lane] = VariMuStage::attackWeight (stage.detectorAttackCoef());
+        state.releaseCoef[lane] = stage.detectorReleaseCoef();
     }
 }
 
 bool FastCompressorEngine::isStateFinite() const noexcept
 {
-    const FastEngineState& s = state;
-    const struct
-    {
-        const double* values;
-        int count;
-    } checked[] = {
-        { s.eqB0, 2 }, { s.eqB1, 2 }, { s.eqB2, 2 }, { s.eqA1, 2 }, { s.eqA2, 2 },
-        { s.eqX1, 2 }, { s.eqX2, 2 }, { s.eqY1, 2 }, { s.eqY2, 2 },
-        { s.inLevel, 2 }, { s.inSmoother, 2 }, { s.inPeak, 2 }, { s.inLowState, 2 }, { s.inTrackState, 2 },
-        { s.lowShelfState, 2 }, { s.lowShelfCoef, 2 }, { s.lowShelfAmount, 2 },
-        { s.coreDrive, 2 }, { s.coreSmoother, 2 }, { s.coreFlux, 2 }, { s.corePermeability, 2 }, { s.coreCorrection, 2 },
-        { s.detB0, 4 }, { s.detB1, 4 }, { s.detB2, 4 }, { s.detA1, 4 }, { s.detA2, 4 },
-        { s.detX1, 4 }, { s.detX2, 4 }, { s.detY1, 4 }, { s.detY2, 4 },
-        { s.envelope, 4 }, { s.attackWeight, 4 }, { s.releaseCoef, 4 },
-        { s.startLastOutput, 4 }, { s.endLastOutput, 4 }, { s.startFeedback, 4 }, { s.endFeedback, 4 },
-        { s.feedbackHighPassState, 4 }, { s.feedbackHighPassCoef, 4 },
-        { s.outLevel, 2 }, { s.outSmoother, 2 }, { s.outState, 2 },
-        { s.highShelfState, 2 }, { s.highShelfCoef, 2 }, { s.highShelfAmount, 2 },
-        { s.dcBlockerState, 2 }, { s.dcBlockerCoef, 2 },
-        { s.networkOutput, 2 }, { s.finalOutput, 2 },
-        { &s.driftDepth, 1 }, { &s.gain, 1 }, { &s.outputScale, 1 },
-    };
-
-    for (const auto& entry : checked)
-        if (! allFinite (entry.values, entry.count))
+    for (const auto& stage : stageDesigns)
+        if (! stage.isFinite())
             return false;
 
-    return s.drift.isFinite();
+    return state.isFinite();
 }

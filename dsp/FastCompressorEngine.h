@@ -2,6 +2,8 @@
 
 #include "dsp/FastEngineKernels.h"
 #include "dsp/FastEngineState.h"
+#include "dsp/Stage.h"
+#include "dsp/Timing.h"
 #include "dsp/VariMuStage.h"
 
 /** The compressor engine of the audio path: the same model as CompressorEngine, within rounding
@@ -40,7 +42,7 @@ public:
     InstructionSet getInstructionSet() const noexcept { return instructionSet; }
 
     /** As CompressorEngine::setup. */
-    void setup (int timingType, double sampleRate, double amount, double saturationDrive, double colour) noexcept;
+    void setup (Timing timing, double sampleRate, double amount) noexcept;
 
     double processMono (double x) noexcept
     {
@@ -71,12 +73,16 @@ public:
     /** False once a NaN or infinity has reached any stored signal, filter state or coefficient. */
     bool isStateFinite() const noexcept;
 
+    /** The kernels' state, for inspection (and for tests that damage it on purpose). */
+    const FastEngineState& getState() const noexcept { return state; }
+    FastEngineState& getState() noexcept { return state; }
+
 private:
     /** What setup designs from. */
     struct DesignInputs
     {
-        int timingType;
-        double sampleRate, amount, saturationDrive, colour;
+        Timing timing;
+        double sampleRate, amount;
 
         bool operator== (const DesignInputs& other) const noexcept;
     };
@@ -90,7 +96,7 @@ private:
     const FastEngineKernels* kernels;
     FastEngineState state;
     /** The left stages' designs; they also keep the time coefficients between blocks. */
-    VariMuStage stageDesigns[4];
+    VariMuStage stageDesigns[numStages];
     DesignInputs designedFor {};
     bool hasDesigns = false;
 };

@@ -3,10 +3,13 @@
 // The stage network of the fast engine's kernels, in pieces that a frame runs in order and a
 // block runs skewed (see FastEngineFrame.h). Internal linkage for the reason VectorMath.h gives.
 
+#include "dsp/FastEngineArithmetic.h"
 #include "dsp/FastEngineState.h"
+#include "dsp/ModelConstants.h"
+#include "dsp/StageNetwork.h"
+#include "dsp/VariMuStage.h"
 #include "dsp/VectorMath.h"
 
-#include <cmath>
 #include <type_traits>
 
 namespace
@@ -49,12 +52,23 @@ inline Double2 leftLanes (V lanes) noexcept
         return lanes;
 }
 
+/** The left channel's stage C and D lanes of a frame's chain starts and chain ends, taken
+    straight from both lane sets. */
+template <int numChannels>
+inline Double2 secondChainLanes (NetworkLanes<numChannels> starts, NetworkLanes<numChannels> ends) noexcept
+{
+    if constexpr (numChannels == 2)
+        return __builtin_shufflevector (starts, ends, 2, 6);
+    else
+        return __builtin_shufflevector (starts, ends, 1, 3);
+}
+
 /** What the left detectors hear of a lane set: the mean of both channels in linked stereo. */
 template <int numChannels>
 inline Double2 heardByDetectors (NetworkLanes<numChannels> perChannel) noexcept
 {
     if constexpr (numChannels == 2)
-        return (leftLanes (perChannel) + __builtin_shufflevector (perChannel, perChannel, 1, 3)) * 0.5;
+        return linkedFeedback (leftLanes (perChannel), __builtin_shufflevector (perChannel, perChannel, 1, 3));
     else
         return perChannel;
 }
@@ -65,13 +79,10 @@ inline Double2 heardByStartDetectors (FastEngineState& s) noexcept
 {
     using Lanes = NetworkLanes<numChannels>;
     const Lanes feedback = loadNetwork<numChannels> (s.startFeedback);
-    const Lanes state = loadNetwork<numChannels> (s.feedbackHighPassState);
-    const Lanes coef = loadNetwork<numChannels> (s.feedbackHighPassCoef);
-    // the high-passed feedback straight from the new value, the low-pass state beside it: two
-    // steps on the feedback loop instead of four
-    const Lanes rise = feedback - state;
-    storeNetwork<numChannels> (s.feedbackHighPassState, mulAdd (rise, coef, state));
-    return heardByDetectors<numChannels> (rise * (1.0 - coef));
+    Lanes state = loadNetwork<numChannels> (s.feedbackHighPassState);
+    const Lanes heard = FastStageArithmetic<Lanes>::highPassed (feedback, state, loadNetwork<numChannels> (s.feedbackHighPassCoef));
+    storeNetwork<numChannels> (s.feedbackHighPassState, state);
+    return heardByDetectors<numChannels> (heard);
 }
 
 template <int numChannels>
@@ -84,32 +95,15 @@ inline Double2 heardByEndDetectors (const FastEngineState& s) noexcept
 template <typename V, int offset>
 inline V detect (FastEngineState& s, V heard) noexcept
 {
-    const V x = abs (heard);
-    const V x1 = load<V> (s.detX1 + offset), x2 = load<V> (s.detX2 + offset);
-    const V y1 = load<V> (s.detY1 + offset), y2 = load<V> (s.detY2 + offset);
-    // the terms of earlier samples first, so the new input is one multiply-add from the output
-    const V history = (load<V> (s.detB1 + offset) * x1 + load<V> (s.detB2 + offset) * x2)
-                      - (load<V> (s.detA1 + offset) * y1 + load<V> (s.detA2 + offset) * y2);
-    const V t = mulAdd (load<V> (s.detB0 + offset), x, history);
-    store (s.detX2 + offset, x1);
-    store (s.detX1 + offset, x);
-    store (s.detY2 + offset, y1);
-    store (s.detY1 + offset, t);
-
-    // the envelope steps towards t by the attack's weight or the release coefficient, K: with
-    // t + (envelope - t) K, and mu straight from the same product, K is one multiply-add from mu
-    const V envelope = load<V> (s.envelope + offset);
-    const V k = select<V> (t > envelope, load<V> (s.attackWeight + offset), load<V> (s.releaseCoef + offset));
-    const V fall = envelope - t;
-    store (s.envelope + offset, mulAdd (fall, k, t));
-
-    const V muScale = broadcast<V> (s.muScale);
-    const V mu = mulAdd (fall * muScale, k, mulAdd (t, muScale, broadcast<V> (0.67)));
-    return lesserOf (broadcast<V> (2000.0), greaterOf (broadcast<V> (0.67), mu));
+    V envelope = load<V> (s.envelope + offset);
+    FastStageArithmetic<V, offset> arithmetic { s };
+    const V mu = detectedMu (heard, envelope, arithmetic);
+    store (s.envelope + offset, envelope);
+    return mu;
 }
 
 /** The gain cells of one lane set (last is each cell's previous output): their output, and the
-    argument of their softplus, from which the time update measures the reduction. */
+    argument of their softplus with its decay, from which the time update measures the reduction. */
 template <typename V>
 struct CellOutput
 {
@@ -117,61 +111,26 @@ struct CellOutput
 };
 
 template <typename V>
-inline CellOutput<V> amplify (const FastEngineState& s, V plate, V mu, V last) noexcept
+inline CellOutput<V> amplify (FastEngineState& s, V plate, V mu, V last) noexcept
 {
-    const V grid = stdClamp (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
-    // the divisions by what the plate alone decides run ahead of the feedback: kp / mu last, as
-    // mu comes from the detector at the end of the loop
-    const V plateScale = s.kp / sqrt (plate * plate + s.kvb);
-    const V arg = s.kp / mu + grid * plateScale;
-    V decay;
-    const V out = softplus (arg, decay) * (plate * s.inverseKp);
-    return { out, arg, decay };
+    FastStageArithmetic<V> arithmetic { s };
+    const V out = cellOutput (s, plate, mu, last, arithmetic);
+    return { out, arithmetic.arg, arithmetic.decay };
 }
 
 /** The programme-dependent attack and release of left stages at lanes offset... from this
-    frame's reduction.
-
-    The plain stage measures the cell's gain |out| / |plate| = softplus (arg) / kp and takes its
-    logarithm. That logarithm matters only while the reduction lies between 0 and 32 dB, where
-    softplus (arg) = arg + e^-arg to double precision (arg is above 19 there), so
-    ln softplus (arg) = ln arg + e^-arg / arg: computed from arg and the cell's e^-arg (the
-    decay, far below an ulp of the sum beyond 40) alongside the cell's own softplus instead of
-    after it. Below, the share is 1 whatever the logarithm. */
-template <typename V>
-__attribute__ ((always_inline)) inline V reductionShare (const FastEngineState& s, V plate, V arg, V decay) noexcept
-{
-    // the decibels scaled to the share in one step: the clamp to [0, 1] also does what the
-    // plain stage's test for a negative reduction and its cap at 32 dB do
-    constexpr double dbShare = -8.685889638065037 * 0.03125;
-    const V measured = scaledLog (arg, dbShare, mulAdd (decay / arg, broadcast<V> (dbShare), broadcast<V> (dbShare * s.logReductionScale)));
-
-    // lanes whose share is not measured get a clamp to one value: 1 below 19, the silent
-    // cell's share for a plate of 1e-9 or less; the measurement itself may be anything there
-    const auto heard = abs (plate) > 1e-9;
-    const V silent = broadcast<V> (s.silentReductionShare);
-    const V lowest = select<V> (heard, select<V> (arg < 19.0, broadcast<V> (1.0), V {}), silent);
-    const V highest = select<V> (heard, broadcast<V> (1.0), silent);
-    return lesserOf (greaterOf (measured, lowest), highest);
-}
-
-/** x = -1 / samples of a time of g slope + offset samples, for timeCurve. */
-template <typename V>
-__attribute__ ((always_inline)) inline V timeExponent (V g, V slope, V offset) noexcept
-{
-    return -1.0 / mulAdd (g, slope, offset);
-}
-
+    frame's reduction. */
 template <typename V, int offset>
 inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
 {
     using M = MaskOf<V>;
-    const V g = reductionShare (s, plate, arg, decay);
+    using Arithmetic = FastStageArithmetic<V>;
+    const V g = Arithmetic::reductionShare (s, plate, arg, decay);
     store (s.lastReductionShare + offset, g);
 
     if (s.anyProgressiveRelease)
     {
-        const V x = timeExponent (g, load<V> (s.releaseSlope + offset), load<V> (s.releaseOffset + offset));
+        const V x = Arithmetic::timeExponent (g, load<V> (s.releaseSlope + offset), load<V> (s.releaseOffset + offset));
         const M progressive = (M) load<V> (s.progressiveReleaseMask + offset);
         store (s.releaseCoef + offset, select<V> (progressive, timeCurve (x, exponentialSeries, allLanes<V> (false)),
                                                   load<V> (s.releaseCoef + offset)));
@@ -179,7 +138,7 @@ inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
 
     if (s.anyProgressiveAttack)
     {
-        const V x = timeExponent (g, load<V> (s.attackSlope + offset), load<V> (s.attackOffset + offset));
+        const V x = Arithmetic::timeExponent (g, load<V> (s.attackSlope + offset), load<V> (s.attackOffset + offset));
         const M progressive = (M) load<V> (s.progressiveAttackMask + offset);
         store (s.attackWeight + offset, select<V> (progressive, timeCurve (x, raisedCosineOfExponentialFit, allLanes<V> (true)),
                                                    load<V> (s.attackWeight + offset)));
@@ -205,13 +164,12 @@ struct SecondChainFit
 constexpr SecondChainFit secondChainFit;
 
 /** updateTimes over all four stages for timings where only stages C and D (lanes 1 and 3)
-    have programme-dependent times, attack and release both: the measurement runs on those two
-    lanes only, and their attacks and releases share one vector. */
-inline void updateSecondChainTimes (FastEngineState& s, Double4 plate, Double4 arg, Double4 decay) noexcept
+    have programme-dependent times, attack and release both: plate, arg and decay hold those two
+    stages only, and their attacks and releases share one vector. */
+inline void updateSecondChainTimes (FastEngineState& s, Double2 plate, Double2 arg, Double2 decay) noexcept
 {
-    const Double2 g = reductionShare (s, __builtin_shufflevector (plate, plate, 1, 3), __builtin_shufflevector (arg, arg, 1, 3),
-                                      __builtin_shufflevector (decay, decay, 1, 3));
-    const Double4 x = timeExponent (join (g, g), load<Double4> (s.secondChainSlope), load<Double4> (s.secondChainOffset));
+    const Double2 g = FastStageArithmetic<Double2>::reductionShare (s, plate, arg, decay);
+    const Double4 x = FastStageArithmetic<Double4>::timeExponent (join (g, g), load<Double4> (s.secondChainSlope), load<Double4> (s.secondChainOffset));
     const Double4 curves = timeCurve (x, secondChainFit.coefficients, MaskOf<Double4> { -1, -1, 0, 0 });
 
     for (int i = 0; i < 2; ++i)
@@ -241,9 +199,9 @@ template <int numChannels>
 inline NetworkLanes<numChannels> startPlates (const FastEngineState& s, Double2 x) noexcept
 {
     if constexpr (numChannels == 2)
-        return loadNetwork<numChannels> (s.startInputGain) * __builtin_shufflevector (x, x, 0, 1, 0, 1);
+        return firstStagePlate (__builtin_shufflevector (x, x, 0, 1, 0, 1), loadNetwork<numChannels> (s.startInputGain));
     else
-        return loadNetwork<numChannels> (s.startInputGain) * __builtin_shufflevector (x, x, 0, 0);
+        return firstStagePlate (__builtin_shufflevector (x, x, 0, 0), loadNetwork<numChannels> (s.startInputGain));
 }
 
 template <int numChannels>
@@ -258,13 +216,14 @@ inline NetworkLanes<numChannels> spread (Double2 mu) noexcept
 template <int numChannels>
 inline void keepStarts (FastEngineState& s, NetworkLanes<numChannels> out) noexcept
 {
-    const double driftScale = s.drift.advance() * s.driftDepth + 1.0;
+    const double drift = s.drift.advance();
+    const double scaleA = driftScale (drift, s.driftDepth);
     NetworkLanes<numChannels> feedbackScale;
 
     if constexpr (numChannels == 2)
-        feedbackScale = Double4 { driftScale, driftScale, 1.0, 1.0 };
+        feedbackScale = Double4 { scaleA, scaleA, 1.0, 1.0 };
     else
-        feedbackScale = Double2 { driftScale, 1.0 };
+        feedbackScale = Double2 { scaleA, 1.0 };
 
     storeNetwork<numChannels> (s.startLastOutput, out);
     storeNetwork<numChannels> (s.startFeedback, out * feedbackScale);
@@ -275,7 +234,7 @@ inline void keepStarts (FastEngineState& s, NetworkLanes<numChannels> out) noexc
 template <int numChannels>
 inline NetworkLanes<numChannels> endPlates (const FastEngineState& s, NetworkLanes<numChannels> startOut) noexcept
 {
-    return startOut * loadNetwork<numChannels> (s.endCompensation) * loadNetwork<numChannels> (s.endInputGain);
+    return secondStagePlate (startOut, loadNetwork<numChannels> (s.endCompensation), loadNetwork<numChannels> (s.endInputGain));
 }
 
 template <int numChannels>
@@ -307,21 +266,14 @@ inline ChainLanes<numChannels> amplifyEnds (FastEngineState& s, NetworkLanes<num
 template <int numChannels>
 inline void finishNetwork (FastEngineState& s, Double2 x, NetworkLanes<numChannels> endOut) noexcept
 {
-    double inputSum = 0.0, outputSum = 0.0;
-
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const double b = endOut[numChannels == 2 ? ch : 0];
         const double d = endOut[numChannels == 2 ? 2 + ch : 1];
-        s.networkOutput[ch] = d * s.compensationD * 0.3 + b * s.compensationB * 0.7;
-        inputSum += std::fabs (x[ch]);
-        outputSum += std::fabs (s.networkOutput[ch]);
+        s.networkOutput[ch] = mixChains (b, s.compensationB, d, s.compensationD);
     }
 
-    if constexpr (numChannels == 1)
-        s.gain = inputSum > 1e-9 ? outputSum / inputSum : 1.0;
-    else
-        s.gain = inputSum > 1e-9 ? (outputSum * 0.5) / (inputSum * 0.5) : 1.0;
+    s.gain = networkGain (x, s.networkOutput, numChannels);
 }
 
 constexpr int startLanes = 0, endLanes = 2;
@@ -384,17 +336,18 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
         ends = amplifyEnds<numChannels> (s, previousStartOut, highHalf (mu));
     }
 
-    if (s.onlySecondChainUpdatesTimes || updatesTimes (s))
+    if (s.onlySecondChainUpdatesTimes)
+    {
+        updateSecondChainTimes (s, secondChainLanes<numChannels> (starts.plate, ends.plate),
+                                secondChainLanes<numChannels> (starts.arg, ends.arg),
+                                secondChainLanes<numChannels> (starts.decay, ends.decay));
+    }
+    else if (updatesTimes (s))
     {
         const Double2 startPlate = leftLanes (starts.plate), endPlate = leftLanes (ends.plate);
         const Double2 startArg = leftLanes (starts.arg), endArg = leftLanes (ends.arg);
         const Double2 startDecay = leftLanes (starts.decay), endDecay = leftLanes (ends.decay);
-        const Double4 plate = join (startPlate, endPlate), arg = join (startArg, endArg), decay = join (startDecay, endDecay);
-
-        if (s.onlySecondChainUpdatesTimes)
-            updateSecondChainTimes (s, plate, arg, decay);
-        else
-            updateTimes<Double4, startLanes> (s, plate, arg, decay);
+        updateTimes<Double4, startLanes> (s, join (startPlate, endPlate), join (startArg, endArg), join (startDecay, endDecay));
     }
 
     finishNetwork<numChannels> (s, previousX, ends.out);

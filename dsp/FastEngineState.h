@@ -1,86 +1,186 @@
 #pragma once
 
 #include "dsp/DriftGenerator.h"
+#include "dsp/InputSaturator.h"
+#include "dsp/ModelConstants.h"
+#include "dsp/OutputSaturator.h"
+#include "dsp/TransformerCore.h"
 
 #include <cmath>
 
-/** Every coefficient and signal state the fast engine's kernels touch per sample, as plain lane
-    arrays so that the kernels load them straight into vector registers. Channel arrays are
-    [left, right]. Network arrays come in three layouts:
+/** Every lane array of the fast engine's state, each once, with what it holds:
+    - SIGNAL: signal state, carried from sample to sample; must stay finite.
+    - CACHE: signal state that is infinite by design until first computed (1 / 0 before a
+      smoother has moved); must never be NaN.
+    - COLOURATION: a design coefficient copied to both channels from the member of
+      ChannelColouration named third. The saturators and the core keep theirs in their own
+      member lists (InputSaturatorChannels and the others below).
+    - DESIGN: a design coefficient of the network, loaded from the stage designs.
+    - MASK: a lane mask for the kernels' selects (all bits set or none), not a number.
+    The declarations, the copy from the plain components, the finiteness check and the visit
+    that the tests use all come from this list, so a member cannot be left out of one of them.
+    The second argument is the number of lanes. Channel arrays are [left, right]. Network arrays
+    come in three layouts:
     - per stage, for the detectors (they run on the left stages only): [A, C, B, D], the chain
       starts first (see detectorLane);
     - chain starts, both channels: [A left, A right, C left, C right];
-    - chain ends, both channels: [B left, B right, D left, D right].
-    A mono kernel reads and writes only the left lanes, so the right-channel state stays as it
-    was, exactly as in the plain engine. */
+    - chain ends, both channels: [B left, B right, D left, D right]. */
+#define ZOLQJR_FAST_ENGINE_LANES(SIGNAL, CACHE, COLOURATION, DESIGN, MASK)                                                  \
+    /* presence equaliser */                                                                                                \
+    COLOURATION (eqB0, 2, inputEq.b0) COLOURATION (eqB1, 2, inputEq.b1) COLOURATION (eqB2, 2, inputEq.b2)                            \
+    COLOURATION (eqA1, 2, inputEq.a1) COLOURATION (eqA2, 2, inputEq.a2)                                                     \
+    SIGNAL (eqX1, 2) SIGNAL (eqX2, 2) SIGNAL (eqY1, 2) SIGNAL (eqY2, 2)                                                     \
+    /* 1 / the input saturator's smoothed level as of the smoother's last move */                                          \
+    CACHE (inInverseSmoother, 2)                                                                                            \
+    /* low shelf */                                                                                                         \
+    SIGNAL (lowShelfState, 2) COLOURATION (lowShelfCoef, 2, lowShelf.coefficient)                                           \
+    COLOURATION (lowShelfAmount, 2, lowShelf.amount)                                                                        \
+    /* detectors, per stage */                                                                                              \
+    DESIGN (detB0, 4) DESIGN (detB1, 4) DESIGN (detB2, 4) DESIGN (detA1, 4) DESIGN (detA2, 4)                               \
+    SIGNAL (detX1, 4) SIGNAL (detX2, 4) SIGNAL (detY1, 4) SIGNAL (detY2, 4)                                                 \
+    SIGNAL (envelope, 4)                                                                                                    \
+    /* the raised-cosine weight of the current attack coefficient, used while the envelope rises */                        \
+    SIGNAL (attackWeight, 4) SIGNAL (releaseCoef, 4)                                                                        \
+    /* programme-dependent times, per stage: the reduction share g of the last sample, and each */                         \
+    /* time in samples as g slope + offset, between its lengths at no and at full reduction */                              \
+    SIGNAL (lastReductionShare, 4)                                                                                          \
+    DESIGN (attackSlope, 4) DESIGN (attackOffset, 4) DESIGN (releaseSlope, 4) DESIGN (releaseOffset, 4)                     \
+    /* the same for updateSecondChainTimes' lanes: the attacks of stages C and D, then their releases */                   \
+    DESIGN (secondChainSlope, 4) DESIGN (secondChainOffset, 4)                                                              \
+    /* all bits set in a lane whose stage has a progressive attack or release */                                           \
+    MASK (progressiveAttackMask, 4) MASK (progressiveReleaseMask, 4)                                                        \
+    /* gain cells */                                                                                                        \
+    DESIGN (startInputGain, 4) DESIGN (endCompensation, 4) DESIGN (endInputGain, 4)                                         \
+    SIGNAL (startLastOutput, 4) SIGNAL (endLastOutput, 4) SIGNAL (startFeedback, 4) SIGNAL (endFeedback, 4)                 \
+    SIGNAL (feedbackHighPassState, 4) DESIGN (feedbackHighPassCoef, 4)                                                      \
+    /* 1 / the output saturator's smoothed level as of the smoother's last move; high shelf and DC blocker */              \
+    CACHE (outInverseSmoother, 2)                                                                                           \
+    SIGNAL (highShelfState, 2) COLOURATION (highShelfCoef, 2, highShelf.coefficient)                                        \
+    COLOURATION (highShelfAmount, 2, highShelf.amount)                                                                      \
+    SIGNAL (dcBlockerState, 2) COLOURATION (dcBlockerCoef, 2, dcBlocker.coefficient)                                        \
+    /* readouts */                                                                                                          \
+    SIGNAL (networkOutput, 2) SIGNAL (finalOutput, 2)
+
+/** The single numbers of the state, likewise, with their value at construction. */
+#define ZOLQJR_FAST_ENGINE_SCALARS(SIGNAL, DESIGN)                                                                          \
+    DESIGN (muScale, 0.0)                                                                                                   \
+    /* ln (reductionWeight / kp), and the reduction share g of a cell whose input is silent */                              \
+    DESIGN (logReductionScale, 0.0) DESIGN (silentReductionShare, 0.0)                                                      \
+    DESIGN (gridFeedback, 0.0) DESIGN (kp, 0.0) DESIGN (inverseKp, 0.0) DESIGN (gridBias, 0.0) DESIGN (kvb, 0.0)            \
+    DESIGN (compensationB, 0.0) DESIGN (compensationD, 0.0) DESIGN (driftDepth, 0.0)                                        \
+    SIGNAL (gain, 0.0) DESIGN (outputScale, Model::outputScale)
+
+/** A colouration part's members, from its own list, as channel lanes [left, right]. */
+#define ZOLQJR_CHANNEL_LANES(name, initial) alignas (16) double name[2] {};
+struct InputSaturatorChannels
+{
+    ZOLQJR_INPUT_SATURATOR_MEMBERS (ZOLQJR_CHANNEL_LANES, ZOLQJR_CHANNEL_LANES)
+};
+
+struct TransformerCoreChannels
+{
+    ZOLQJR_TRANSFORMER_CORE_MEMBERS (ZOLQJR_CHANNEL_LANES, ZOLQJR_CHANNEL_LANES)
+};
+
+struct OutputSaturatorChannels
+{
+    ZOLQJR_OUTPUT_SATURATOR_MEMBERS (ZOLQJR_CHANNEL_LANES, ZOLQJR_CHANNEL_LANES)
+};
+#undef ZOLQJR_CHANNEL_LANES
+
+/** Calls PART (name, list) for each colouration part with its own member list; the name is the
+    part's in ChannelColouration too. */
+#define ZOLQJR_FAST_ENGINE_PARTS(PART)                                                                                      \
+    PART (inputSaturator, ZOLQJR_INPUT_SATURATOR_MEMBERS) PART (transformerCore, ZOLQJR_TRANSFORMER_CORE_MEMBERS)           \
+    PART (outputSaturator, ZOLQJR_OUTPUT_SATURATOR_MEMBERS)
+
+/** Every coefficient and signal state the fast engine's kernels touch per sample, as plain lane
+    arrays so that the kernels load them straight into vector registers. A mono kernel reads and
+    writes only the left lanes, so the right-channel state stays as it was, exactly as in the
+    plain engine. */
 struct FastEngineState
 {
     /** Where stage A, B, C or D sits in the per-stage arrays. */
     static constexpr int detectorLane (int stage) noexcept { return stage == 0 ? 0 : (stage == 1 ? 2 : (stage == 2 ? 1 : 3)); }
 
-    // presence equaliser
-    alignas (16) double eqB0[2] {}, eqB1[2] {}, eqB2[2] {}, eqA1[2] {}, eqA2[2] {};
-    alignas (16) double eqX1[2] {}, eqX2[2] {}, eqY1[2] {}, eqY2[2] {};
+    enum class Kind
+    {
+        signal,
+        cache,
+        colouration,
+        design,
+        mask
+    };
 
-    // input saturator
-    alignas (16) double inLevel[2] {}, inSmootherCoef[2] {}, inSmoother[2] {}, inDrive[2] {}, inOutScale[2] {};
-    alignas (16) double inTrim[2] {}, inPeak[2] {}, inPeakRelease[2] {}, inLowCoef[2] {}, inTrackCoef[2] {};
-    alignas (16) double inLowState[2] {}, inTrackState[2] {};
-    /** 1 / inSmoother as of the smoother's last move (1 / 0 before it has moved). */
-    alignas (16) double inInverseSmoother[2] { HUGE_VAL, HUGE_VAL };
+#define ZOLQJR_LANES(name, lanes, ...) alignas (8 * lanes) double name[lanes] {};
+#define ZOLQJR_CACHE_LANES(name, lanes)                                                                                     \
+    static_assert (lanes == 2, "a cache starts infinite in both channel lanes");                                            \
+    alignas (8 * lanes) double name[lanes] { HUGE_VAL, HUGE_VAL };
+#define ZOLQJR_SCALAR(name, initial) double name = initial;
+    ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_LANES, ZOLQJR_CACHE_LANES, ZOLQJR_LANES, ZOLQJR_LANES, ZOLQJR_LANES)
+    ZOLQJR_FAST_ENGINE_SCALARS (ZOLQJR_SCALAR, ZOLQJR_SCALAR)
+#undef ZOLQJR_LANES
+#undef ZOLQJR_CACHE_LANES
+#undef ZOLQJR_SCALAR
 
-    // low shelf
-    alignas (16) double lowShelfState[2] {}, lowShelfCoef[2] {}, lowShelfAmount[2] {};
+    InputSaturatorChannels inputSaturator;
+    TransformerCoreChannels transformerCore;
+    OutputSaturatorChannels outputSaturator;
 
-    // transformer core
-    alignas (16) double coreDrive[2] {}, coreSmootherCoef[2] {}, coreSmoother[2] {}, coreFlux[2] {};
-    alignas (16) double coreLeak[2] {}, corePermeability[2] {}, coreCorrection[2] {};
-
-    // detectors, per stage
-    alignas (32) double detB0[4] {}, detB1[4] {}, detB2[4] {}, detA1[4] {}, detA2[4] {};
-    alignas (32) double detX1[4] {}, detX2[4] {}, detY1[4] {}, detY2[4] {};
-    alignas (32) double envelope[4] {};
-    /** The raised-cosine weight of the current attack coefficient, used while the envelope rises. */
-    alignas (32) double attackWeight[4] {};
-    alignas (32) double releaseCoef[4] {};
-    /** Programme-dependent times, per stage: the reduction share g of the last sample, and each
-        time in samples as g slope + offset, between its lengths at no and at full reduction. */
-    alignas (32) double lastReductionShare[4] {};
-    alignas (32) double attackSlope[4] {}, attackOffset[4] {}, releaseSlope[4] {}, releaseOffset[4] {};
-    /** The same for updateSecondChainTimes' lanes: the attacks of stages C and D, then their releases. */
-    alignas (32) double secondChainSlope[4] {}, secondChainOffset[4] {};
-    /** All bits set in a lane whose stage has a progressive attack or release. */
-    alignas (32) double progressiveAttackMask[4] {}, progressiveReleaseMask[4] {};
+    DriftGenerator drift;
     bool anyProgressiveAttack = false, anyProgressiveRelease = false;
     /** Stages C and D have programme-dependent attack and release, A and B neither. */
     bool onlySecondChainUpdatesTimes = false;
     /** Set by every sample; tells the next set-up that the stages have moved since the last. */
     bool advancedSinceSetup = false;
-    double muScale = 1280.0;
-    /** ln (reductionWeight / kp), and the reduction share g of a cell whose input is silent. */
-    double logReductionScale = 0.0, silentReductionShare = 0.0;
 
-    // gain cells
-    double gridFeedback = -0.05, kp = 464.0, inverseKp = 1.0 / 464.0, gridBias = 0.1, kvb = 179.0;
-    alignas (32) double startInputGain[4] {}, endCompensation[4] {}, endInputGain[4] {};
-    alignas (32) double startLastOutput[4] {}, endLastOutput[4] {};
-    alignas (32) double startFeedback[4] {}, endFeedback[4] {};
-    alignas (32) double feedbackHighPassState[4] {}, feedbackHighPassCoef[4] {};
-    double compensationB = 0.0, compensationD = 0.0;
-    DriftGenerator drift;
-    double driftDepth = 0.0;
+    /** Calls visit (part, name, values, count, kind) for every member of the lists above; part
+        is the colouration part's name, or empty. */
+    template <typename State, typename Visit>
+    static void forEachMember (State& state, Visit&& visit) noexcept
+    {
+#define ZOLQJR_SIGNAL(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::signal);
+#define ZOLQJR_CACHE(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::cache);
+#define ZOLQJR_COLOURATION(name, lanes, source) visit ("", #name, &state.name[0], lanes, Kind::colouration);
+#define ZOLQJR_DESIGN(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::design);
+#define ZOLQJR_MASK(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::mask);
+#define ZOLQJR_SIGNAL_SCALAR(name, initial) visit ("", #name, &state.name, 1, Kind::signal);
+#define ZOLQJR_DESIGN_SCALAR(name, initial) visit ("", #name, &state.name, 1, Kind::design);
+#define ZOLQJR_PART_DESIGN(name, initial) visit (partName, #name, &part.name[0], 2, Kind::colouration);
+#define ZOLQJR_PART_SIGNAL(name, initial) visit (partName, #name, &part.name[0], 2, Kind::signal);
+#define ZOLQJR_PART(name, LIST)                                                                                             \
+    {                                                                                                                       \
+        const char* partName = #name;                                                                                       \
+        auto& part = state.name;                                                                                            \
+        LIST (ZOLQJR_PART_DESIGN, ZOLQJR_PART_SIGNAL)                                                                       \
+    }
+        ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SIGNAL, ZOLQJR_CACHE, ZOLQJR_COLOURATION, ZOLQJR_DESIGN, ZOLQJR_MASK)
+        ZOLQJR_FAST_ENGINE_SCALARS (ZOLQJR_SIGNAL_SCALAR, ZOLQJR_DESIGN_SCALAR)
+        ZOLQJR_FAST_ENGINE_PARTS (ZOLQJR_PART)
+#undef ZOLQJR_SIGNAL
+#undef ZOLQJR_CACHE
+#undef ZOLQJR_COLOURATION
+#undef ZOLQJR_DESIGN
+#undef ZOLQJR_MASK
+#undef ZOLQJR_SIGNAL_SCALAR
+#undef ZOLQJR_DESIGN_SCALAR
+#undef ZOLQJR_PART_DESIGN
+#undef ZOLQJR_PART_SIGNAL
+#undef ZOLQJR_PART
+    }
 
-    // output saturator, high shelf and DC blocker
-    alignas (16) double outLevel[2] {}, outSmootherCoef[2] {}, outSmoother[2] {}, outSlope[2] {}, outStep[2] {};
-    alignas (16) double outState[2] {};
-    /** 1 / outSmoother as of the smoother's last move (1 / 0 before it has moved). */
-    alignas (16) double outInverseSmoother[2] { HUGE_VAL, HUGE_VAL };
-    alignas (16) double highShelfState[2] {}, highShelfCoef[2] {}, highShelfAmount[2] {};
-    alignas (16) double dcBlockerState[2] {}, dcBlockerCoef[2] {};
-
-    // readouts
-    alignas (16) double networkOutput[2] {}, finalOutput[2] {};
-    double gain = 0.0;
-    /** 10^(0.54/20) */
-    double outputScale = 1.0641430182243148;
+    /** False once a NaN has reached any member, or an infinity any member but a cache (the
+        masks are not numbers and are left out). */
+    bool isFinite() const noexcept
+    {
+        bool finite = drift.isFinite();
+        forEachMember (*this,
+                       [&finite] (const char*, const char*, const double* values, int count, Kind kind)
+                       {
+                           for (int i = 0; i < count; ++i)
+                               if (kind == Kind::cache ? std::isnan (values[i]) : (kind != Kind::mask && ! std::isfinite (values[i])))
+                                   finite = false;
+                       });
+        return finite;
+    }
 };

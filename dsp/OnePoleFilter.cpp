@@ -4,12 +4,16 @@
 
 #include <cmath>
 
-void OnePoleFilter::setup (int newMode, double newSampleRate, double newAmount, double timeConstant) noexcept
+void OnePoleFilter::setup (double newSampleRate, double newAmount, double timeConstant) noexcept
 {
-    mode = newMode;
     sampleRate = newSampleRate;
     amount = newAmount;
-    coefficient = std::tan (1.0 / (sampleRate * timeConstant + 1.0));
+    coefficient = coefficientFor (sampleRate, timeConstant);
+}
+
+double OnePoleFilter::coefficientFor (double sampleRate, double timeConstant) noexcept
+{
+    return std::tan (1.0 / (sampleRate * timeConstant + 1.0));
 }
 
 bool OnePoleFilter::isFinite() const noexcept

@@ -1,31 +1,56 @@
 #pragma once
 
+#include "dsp/Lanes.h"
+
+namespace
+{
+/** The one-pole update on any lane type: moves state towards x and returns it. */
+template <typename V>
+inline V onePoleLowPass (V& state, V x, V coefficient) noexcept
+{
+    state = mulAdd (x - state, coefficient, state);
+    return state;
+}
+
+/** The outputs the model takes from the one-pole update, always with the updated state. */
+template <typename V>
+inline V onePoleHighPass (V& state, V x, V coefficient) noexcept
+{
+    return x - onePoleLowPass (state, x, coefficient);
+}
+
+template <typename V>
+inline V onePoleLowShelf (V& state, V x, V coefficient, V amount) noexcept
+{
+    return mulAdd (amount, onePoleLowPass (state, x, coefficient), x);
+}
+
+template <typename V>
+inline V onePoleHighShelf (V& state, V x, V coefficient, V amount) noexcept
+{
+    return mulAdd (amount, x - onePoleLowPass (state, x, coefficient), x);
+}
+} // namespace
+
 /** One-pole low-pass with a tangent-warped coefficient; its state also serves as a smoother,
     a high-pass (input minus state) and the two shelves. */
 struct OnePoleFilter
 {
-    enum Mode
-    {
-        smootherMode = 0,
-        highPassMode = 1,
-        lowShelfMode = 3,
-        highShelfMode = 4
-    };
-
-    int mode = smootherMode;
     double sampleRate = 0.0;
     double state = 0.0;
     double coefficient = 0.0;
     double amount = 0.0;
 
     /** timeConstant is 1 / (2 pi fc) in seconds. Rewrites the coefficients only; the state survives. */
-    void setup (int newMode, double newSampleRate, double newAmount, double timeConstant) noexcept;
+    void setup (double newSampleRate, double newAmount, double timeConstant) noexcept;
 
-    /** Moves the state towards x and returns it (smoother or low-pass output). */
-    double lowPass (double x) noexcept { return state += (x - state) * coefficient; }
-    double highPass (double x) noexcept { return x - lowPass (x); }
-    double lowShelf (double x) noexcept { return x + amount * lowPass (x); }
-    double highShelf (double x) noexcept { return x + amount * (x - lowPass (x)); }
+    /** The coefficient for a time constant 1 / (2 pi fc) in seconds. */
+    static double coefficientFor (double sampleRate, double timeConstant) noexcept;
+
+    double lowPass (double x) noexcept { return onePoleLowPass (state, x, coefficient); }
+    double highPass (double x) noexcept { return onePoleHighPass (state, x, coefficient); }
+    double lowShelf (double x) noexcept { return onePoleLowShelf (state, x, coefficient, amount); }
+    double highShelf (double x) noexcept { return onePoleHighShelf (state, x, coefficient, amount); }
 
     bool isFinite() const noexcept;
 };

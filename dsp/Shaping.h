@@ -1,19 +1,34 @@
 #pragma once
 
-#include <cmath>
+#include "dsp/Lanes.h"
 
-/** Rational tanh-like curve: odd, about 1.0043 x near 0, tending to +-1.008. */
-inline double rationalCurve (double x) noexcept
+namespace
 {
-    const double ax = std::abs (x);
-    const double xx = x * x;
-    const double num = ((0.821226666969744 * ax + 0.893229853513558) * xx + (2.45550750702956 * ax + 2.45550750702956)) * x;
-    const double den = std::abs (0.814642734961073 * x * ax + x) * (xx + 2.44506634652299) + 2.44506634652299;
-    return num / den;
+/** The rational tanh-like curve as its numerator and denominator: odd, about 1.0043 x near 0,
+    tending to +-1.008. */
+template <typename V>
+inline LanePair<V> rationalCurveParts (V x) noexcept
+{
+    const V ax = absolute (x);
+    const V xx = x * x;
+    const V num = mulAdd (mulAdd (ax, splat<V> (0.821226666969744), splat<V> (0.893229853513558)), xx,
+                          mulAdd (ax, splat<V> (2.45550750702956), splat<V> (2.45550750702956)))
+                  * x;
+    const V den = mulAdd (absolute (mulAdd (0.814642734961073 * x, ax, x)), xx + 2.44506634652299, splat<V> (2.44506634652299));
+    return { num, den };
+}
+
+template <typename V>
+inline V rationalCurve (V x) noexcept
+{
+    const auto q = rationalCurveParts (x);
+    return q.first / q.second;
 }
 
 /** x / sqrt (x^2 + 1): softer than the rational curve, used on the negative side of the saturators. */
-inline double sqrtCurve (double x) noexcept
+template <typename V>
+inline V sqrtCurve (V x) noexcept
 {
-    return x / std::sqrt (x * x + 1.0);
+    return x / squareRoot (mulAdd (x, x, splat<V> (1.0)));
 }
+} // namespace

@@ -1,28 +1,18 @@
 #include "dsp/VariMuStage.h"
 
 #include "dsp/FiniteCheck.h"
+#include "dsp/ModelArithmetic.h"
+#include "dsp/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
-// 0.001 rounded to single precision; the sound was tuned with it
-constexpr double msToSeconds = 0.0010000000474974513;
-
 double timeToCoefficient (double timeMs, double sampleRate) noexcept
 {
     // a time of 0 gives exp (-inf), exactly 0
-    return std::exp (-1.0 / (timeMs * msToSeconds * sampleRate));
-}
-
-// ln (exp (arg) + 1) as written wherever the exponential is finite; beyond that arg itself, which
-// equals it to double precision there, so a huge input cannot turn into inf * 0
-double softplus (double arg) noexcept
-{
-    const double e = std::exp (arg);
-    return e < std::numeric_limits<double>::infinity() ? std::log (e + 1.0) : arg;
+    return std::exp (-1.0 / (timeMs * Model::msToSeconds * sampleRate));
 }
 } // namespace
 
@@ -38,8 +28,8 @@ void VariMuStage::configure (double newSampleRate, double attackMs, double relea
 
     // 20 kHz, Q 0.75; at 40 kHz and below that reaches Nyquist and the design turns unstable,
     // so there the corner sits at 0.45 times the sample rate instead
-    const double frequencyConstant = sampleRate > 40000.0 ? 125663.70614359173
-                                                          : 6.283185307179586 * 0.45 * sampleRate;
+    const double frequencyConstant = sampleRate > 40000.0 ? Model::twoPi * 20000.0
+                                                          : Model::twoPi * 0.45 * sampleRate;
     detectorFilter.designLowPass (sampleRate, frequencyConstant, 1.5);
 
     fixedAttackCoef = timeToCoefficient (attackMs, sampleRate);
@@ -53,57 +43,35 @@ void VariMuStage::configure (double newSampleRate, double attackMs, double relea
 
 double VariMuStage::detect (double feedbackSample) noexcept
 {
-    const double t = detectorFilter.process (std::abs (feedbackSample));
+    attackCoef = detectorAttackCoef();
+    releaseCoef = detectorReleaseCoef();
+    ModelStageArithmetic arithmetic { *this };
+    return detectedMu (feedbackSample, envelope, arithmetic);
+}
 
-    if (! progressiveAttack)
-        attackCoef = fixedAttackCoef;
-
-    if (! progressiveRelease)
-        releaseCoef = fixedReleaseCoef;
-
-    if (t > envelope)
-    {
-        // raised-cosine mapping: a rise is slower than attackCoef alone would make it
-        const double k = (1.0 - std::cos (3.141592653589793 * attackCoef)) * 0.5;
-        envelope = t * (1.0 - k) + envelope * k;
-    }
-    else
-    {
-        envelope = t + (envelope - t) * releaseCoef;
-    }
-
-    double mu = envelope * muScale + 0.67;
-
-    if (mu < 0.67)
-        mu = 0.67;
-
-    if (mu > 2000.0)
-        mu = 2000.0;
-
-    return mu;
+double VariMuStage::attackWeight (double attackCoef) noexcept
+{
+    return (1.0 - std::cos (Model::pi * attackCoef)) * 0.5;
 }
 
 double VariMuStage::amplify (double plateSample, double mu) noexcept
 {
     const double ep = plateSample;
-
-    // the grid hears a share of the previous output plus a bias, so the cell is asymmetric
-    const double grid = std::clamp (lastCellOutput * gridFeedback, -19.5, 19.5) + gridBias;
-    const double arg = kp * (grid / std::sqrt (ep * ep + kvb) + 1.0 / mu);
-    const double y = softplus (arg) * (ep / kp);
+    ModelStageArithmetic arithmetic { *this };
+    const double y = cellOutput (*this, ep, mu, lastCellOutput, arithmetic);
     lastCellOutput = y;
 
     if (progressiveAttack || progressiveRelease)
-    {
-        const double gain = std::abs (ep) > 1e-9 ? std::abs (y) / std::abs (ep) : 2.325581395;
-        const double r = gain * reductionWeight;
-        const double reductionDb = -8.685889638065037 * std::log (std::abs (std::min (r, 64.0)));
-        const double g = std::clamp (reductionDb < 0.0 ? 0.0 : std::min (reductionDb, 32.0) * 0.03125, 0.0, 1.0);
-
-        updateTimeCoefficients (g);
-    }
+        updateTimeCoefficients (reductionShare (std::abs (ep) > Model::silence ? std::abs (y) / std::abs (ep) : silentCellGain));
 
     return y;
+}
+
+double VariMuStage::reductionShare (double cellGain) const noexcept
+{
+    const double r = cellGain * reductionWeight;
+    const double reductionDb = Model::lnToReductionDb * std::log (std::abs (std::min (r, 64.0)));
+    return std::clamp (reductionDb < 0.0 ? 0.0 : std::min (reductionDb, Model::fullReductionDb) * Model::sharePerReductionDb, 0.0, 1.0);
 }
 
 void VariMuStage::updateTimeCoefficients (double reductionShare) noexcept

@@ -1,28 +1,68 @@
 #include "Artwork.h"
 
+#include "DecodedFrameCache.h"
+
 #include <BinaryData.h>
 #include <array>
 
 namespace
 {
+    using Resolution = Artwork::Resolution;
+
     juce::Image decode (const char* data, int size)
     {
         return juce::ImageCache::getFromMemory (data, size);
     }
 
-    // Index 0 holds the lit or switched-on picture, index 1 the dim or switched-off one.
-    using ImagePair = std::array<juce::Image, 2>;
-
-    juce::Image pick (const ImagePair& pair, bool first)
+    // A resource of the compiled-in set by its name, e.g. "backgroundImage_png".
+    juce::Image decodeNamed (const juce::String& name)
     {
-        return pair[first ? 0 : 1];
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+        jassert (data != nullptr);
+        return data != nullptr ? decode (data, size) : juce::Image();
     }
+
+    // An image of both sets, each decoded on its first use and kept for the process.
+    template <const char* const& standardName, const char* const& doubledName>
+    juce::Image picture (Resolution resolution)
+    {
+        if (resolution == Resolution::doubled)
+        {
+            static const juce::Image image = decodeNamed (doubledName);
+            return image;
+        }
+        static const juce::Image image = decodeNamed (standardName);
+        return image;
+    }
+
+    const char* const backgroundName = "backgroundImage_png";
+    const char* const backgroundDoubledName = "backgroundImage_2x_png";
+    const char* const timingSwitchName = "timingSwitchFilmstripImage_png";
+    const char* const timingSwitchDoubledName = "timingSwitchFilmstripImage_2x_png";
+    const char* const faceLitName = "vuFaceLitImage_png";
+    const char* const faceLitDoubledName = "vuFaceLitImage_2x_png";
+    const char* const faceDimName = "vuFaceDimImage_png";
+    const char* const faceDimDoubledName = "vuFaceDimImage_2x_png";
+    const char* const powerOnName = "powerOnImage_png";
+    const char* const powerOnDoubledName = "powerOnImage_2x_png";
+    const char* const powerOffName = "powerOffImage_png";
+    const char* const powerOffDoubledName = "powerOffImage_2x_png";
+    const char* const logoDoubledName = "logoImage_2x_png";
+
+    // The images that have a doubled twin, as one table for forDrawing.
+    using Picture = juce::Image (*) (Resolution);
+    const Picture twins[] = {
+        &picture<backgroundName, backgroundDoubledName>, &picture<timingSwitchName, timingSwitchDoubledName>,
+        &picture<faceLitName, faceLitDoubledName>,       &picture<faceDimName, faceDimDoubledName>,
+        &picture<powerOnName, powerOnDoubledName>,       &picture<powerOffName, powerOffDoubledName>,
+        [] (Resolution r) { return r == Resolution::doubled ? Artwork::logo (r) : Artwork::logo(); },
+    };
 } // namespace
 
-juce::Image Artwork::background()
+juce::Image Artwork::background (Resolution resolution)
 {
-    static const juce::Image image = decode (BinaryData::backgroundImage_png, BinaryData::backgroundImage_pngSize);
-    return image;
+    return picture<backgroundName, backgroundDoubledName> (resolution);
 }
 
 juce::Image Artwork::knobFilmstrip()
@@ -32,25 +72,21 @@ juce::Image Artwork::knobFilmstrip()
     return image;
 }
 
-juce::Image Artwork::timingSwitchFilmstrip()
+juce::Image Artwork::timingSwitchFilmstrip (Resolution resolution)
 {
-    static const juce::Image image
-        = decode (BinaryData::timingSwitchFilmstripImage_png, BinaryData::timingSwitchFilmstripImage_pngSize);
-    return image;
+    return picture<timingSwitchName, timingSwitchDoubledName> (resolution);
 }
 
-juce::Image Artwork::vuFace (bool lit)
+juce::Image Artwork::vuFace (bool lit, Resolution resolution)
 {
-    static const ImagePair faces { decode (BinaryData::vuFaceLitImage_png, BinaryData::vuFaceLitImage_pngSize),
-                                   decode (BinaryData::vuFaceDimImage_png, BinaryData::vuFaceDimImage_pngSize) };
-    return pick (faces, lit);
+    return lit ? picture<faceLitName, faceLitDoubledName> (resolution)
+               : picture<faceDimName, faceDimDoubledName> (resolution);
 }
 
-juce::Image Artwork::power (bool on)
+juce::Image Artwork::power (bool on, Resolution resolution)
 {
-    static const ImagePair lamps { decode (BinaryData::powerOnImage_png, BinaryData::powerOnImage_pngSize),
-                                   decode (BinaryData::powerOffImage_png, BinaryData::powerOffImage_pngSize) };
-    return pick (lamps, on);
+    return on ? picture<powerOnName, powerOnDoubledName> (resolution)
+              : picture<powerOffName, powerOffDoubledName> (resolution);
 }
 
 juce::Image Artwork::needleShadow()
@@ -58,7 +94,49 @@ juce::Image Artwork::needleShadow()
     return decode (BinaryData::needleShadowImage_png, BinaryData::needleShadowImage_pngSize);
 }
 
-juce::Image Artwork::logo()
+// The settings panel holds the standard logo only while it is open: it stays in the image
+// cache instead of the process.
+juce::Image Artwork::logo (Resolution resolution)
 {
+    if (resolution == Resolution::doubled)
+        return decode (BinaryData::logoImage_2x_png, BinaryData::logoImage_2x_pngSize);
     return decode (BinaryData::logoImage_png, BinaryData::logoImage_pngSize);
+}
+
+juce::Image Artwork::knobFrame (int frame, Resolution resolution)
+{
+    if (resolution == Resolution::standard)
+    {
+        const auto strip = knobFilmstrip();
+        const auto height = strip.getHeight() / knobFrames;
+        return strip.getClippedImage ({ 0, frame * height, strip.getWidth(), height });
+    }
+
+    static DecodedFrameCache cache (keptDoubledKnobFrames);
+    // Decoded outside JUCE's image cache, which would keep dropped frames for a while.
+    return cache.get (frame, [] (int index) {
+        int size = 0;
+        const auto name = juce::String::formatted ("knobFrame_%03d_2x_png", index);
+        const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+        return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
+    });
+}
+
+Artwork::Resolution Artwork::resolutionFor (juce::Graphics& g)
+{
+    const auto physicalPerArtworkPixel = g.getInternalContext().getPhysicalPixelScaleFactor() * windowScale;
+    // The margin keeps a window drawn at exactly one physical pixel per artwork pixel standard.
+    return physicalPerArtworkPixel > 1.001f ? Resolution::doubled : Resolution::standard;
+}
+
+juce::Image Artwork::forDrawing (juce::Graphics& g, const juce::Image& standard)
+{
+    if (resolutionFor (g) == Resolution::standard)
+        return standard;
+
+    for (const auto& twin : twins)
+        if (twin (Resolution::standard).getPixelData() == standard.getPixelData())
+            return twin (Resolution::doubled);
+
+    return standard;
 }

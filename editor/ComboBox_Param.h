@@ -5,22 +5,23 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // A styled combo box bound to a choice parameter: item index i stands for choice i. It
-// follows the parameter by polling every 100 ms and writes every new selection.
+// follows the parameter by polling every 100 ms, without notifying anyone, and writes every
+// selection the user makes as one gesture.
 class ComboBox_Param : public ComboBox_Quillmoor,
-                       public juce::Timer
+                       public juce::Timer,
+                       private juce::ComboBox::Listener
 {
 public:
     explicit ComboBox_Param (juce::AudioParameterChoice* parameterToControl);
+    ~ComboBox_Param() override;
 
-    // Called asynchronously after every change of the selection, by the user or the timer.
-    void valueChanged (juce::Value& value) override;
     void timerCallback() override;
 
     juce::AudioParameterChoice* const parameter;
 
 private:
-    // The selection this box last took from the parameter or heard of in a notification.
-    int knownIndex = -1;
+    // Called (asynchronously) only after a selection by the user: the timer's selections notify nobody.
+    void comboBoxChanged (juce::ComboBox* box) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboBox_Param)
 };

@@ -49,6 +49,7 @@ void ComboBox_Quillmoor::setTooltip (const juce::String& newTooltip)
 
 void ComboBox_Quillmoor::selectItemAt (int index)
 {
-    // getItemId gives 0 (no selection) for an index that names no item.
-    setSelectedId (getItemId (index), juce::sendNotificationAsync);
+    // getItemId gives 0 (no selection) for an index that names no item. The listeners hear of
+    // the user's choice at once, within the click.
+    setSelectedId (getItemId (index), juce::sendNotificationSync);
 }

@@ -1,14 +1,14 @@
 #include "Editor.h"
 
 #include "Artwork.h"
+#include "ArtworkImageComponent.h"
+#include "resources/Layout.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace
 {
-    constexpr int artworkWidth = 1202;
-    constexpr int artworkHeight = 494;
-
     const juce::Colour transparent (0x00000000);
 
     // A child's bounds in artwork pixels. Each coordinate is scaled and rounded on its own; a
@@ -17,7 +17,7 @@ namespace
     struct Placement
     {
         juce::Component& component;
-        int x, y, width, height;
+        Layout::Area area;
         int widthCount = 1;
         int heightCut = 0;
     };
@@ -52,9 +52,13 @@ Editor::Editor (Processor& processorToEdit) : juce::AudioProcessorEditor (proces
     addChildComponent (*settingsPanel);
     settingsPanel->setVisible (false);
 
-    tooltipsShown = settingsPanel->tooltipsEnabled;
+    const auto& settings = settingsPanel->workingValues;
+    tooltipsShown = settings.tooltipsEnabled;
     showTooltips (tooltipsShown);
-    applySensitivity (settingsPanel->knobSensitivity);
+    applySensitivity ((float) settings.knobSensitivity);
+
+    // The size the user last chose; a size this window does not offer leaves the standard one.
+    setWindowSize (readWindowSize (getSettingsFile()));
 
     setFixedSize();
     startTimer (41);
@@ -71,10 +75,48 @@ Processor& Editor::owner() const
     return static_cast<Processor&> (processor);
 }
 
-// The artwork's size times the scale, truncated.
+// The artwork's size times the scale and the window size, truncated.
 void Editor::setFixedSize()
 {
-    setSize ((int)((float)artworkWidth * scale), (int)((float)artworkHeight * scale));
+    const auto factor = sizeFactor();
+    setSize ((int)((float)Layout::artwork::width * scale * factor), (int)((float)Layout::artwork::height * scale * factor));
+}
+
+float Editor::sizeFactor() const
+{
+    return (float) windowSize / 100.0f;
+}
+
+void Editor::setWindowSize (int percent)
+{
+    if (std::find (std::begin (windowSizes), std::end (windowSizes), percent) == std::end (windowSizes))
+        return;
+
+    windowSize = percent;
+    setFixedSize();
+}
+
+void Editor::chooseWindowSize (int percent)
+{
+    setWindowSize (percent);
+    writeWindowSize (getSettingsFile(), windowSize);
+}
+
+juce::PopupMenu Editor::windowSizeMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Window size");
+    for (const auto percent : windowSizes)
+        menu.addItem (juce::String (percent) + " %", true, percent == windowSize,
+                      [this, percent] { chooseWindowSize (percent); });
+    return menu;
+}
+
+void Editor::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == background.get() && e.mods.isPopupMenu())
+        windowSizeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (background.get())
+                                                                    .withMousePosition());
 }
 
 // The face lies under the needle, and both lie under the background, whose glass window shows them.
@@ -89,22 +131,26 @@ void Editor::addFaceAndNeedle()
     needle = std::make_unique<VUneedleComponent> ("VU Needle Component");
     needle->setBufferedToImage (true);
     addAndMakeVisible (*needle);
-    needle->needleWidth = 0.016f;
+    needle->needleWidth = (float)Layout::needle::width;
     needle->rebuildNeedlePath();
     needle->shadowImage = Artwork::needleShadow();
     needle->needleColour = juce::Colour (0xff4b4239);
 
-    const auto restPosition = plugin.vuModeParam->getIndex() == 0 ? 0.64f : 0.0f;
+    // At rest the gain-reduction needle shows no reduction: the reading of 0 dB.
+    const auto restPosition
+        = plugin.vuModeParam->getIndex() == 0 ? meterToNeedle (Layout::needle::zeroDecibelReading) : 0.0f;
     if (needle->needlePosition != restPosition)
     {
         needle->needlePosition = restPosition;
         needle->repaint();
     }
 
-    background = std::make_unique<juce::ImageComponent>();
+    background = std::make_unique<ArtworkImageComponent>();
     addAndMakeVisible (*background);
     background->setImage (Artwork::background(),
                           juce::RectanglePlacement::fillDestination | juce::RectanglePlacement::yTop);
+    // A right-click on the panel offers the window sizes.
+    background->addMouseListener (this, false);
 }
 
 void Editor::addControls()
@@ -123,14 +169,14 @@ void Editor::addControls()
     makeupKnob = std::make_unique<FilmstripSlider_Param_Label> (plugin.makeupParam);
     for (auto* knob : { compressKnob.get(), makeupKnob.get() })
     {
-        knob->knob.setFilmstrip (Artwork::knobFilmstrip(), 144);
+        knob->knob.setFrames (&Artwork::knobFrame, Layout::knob::frames);
         knob->valueLabel.setColour (juce::Label::textColourId, juce::Colour (0xffbaa87d));
         addAndMakeVisible (*knob);
     }
 
     timingSwitch = std::make_unique<FilmstripSlider_Param_Choice> (plugin.timingParam);
     addAndMakeVisible (*timingSwitch);
-    timingSwitch->setFilmstrip (Artwork::timingSwitchFilmstrip(), 3);
+    timingSwitch->setFilmstrip (Artwork::timingSwitchFilmstrip(), Layout::lever::frames);
     timingSwitch->setSliderStyle (juce::Slider::RotaryHorizontalDrag);
     timingSwitch->setMouseDragSensitivity (180);
 
@@ -166,38 +212,51 @@ void Editor::resized()
     // The window keeps its size whatever the host asks for.
     setFixedSize();
 
-    const auto panelWidth = (int)(getWidth() * 0.6);
-    settingsPanel->setBounds ((int)(0.333 * panelWidth), (int)(0.04 * panelWidth), panelWidth,
-                              (int)(0.56 * panelWidth));
+    // The children are laid out at the standard size and drawn enlarged with the window, so
+    // that they keep their pixel layout and take their clicks where they are drawn.
+    const auto standardWidth = (int)((float)Layout::artwork::width * scale);
+    const auto standardHeight = (int)((float)Layout::artwork::height * scale);
+    const auto enlargement = juce::AffineTransform::scale (sizeFactor());
+    for (auto* child : getChildren())
+        child->setTransform (enlargement);
 
-    background->setBounds (getLocalBounds());
+    // The panel's width is a fraction of the window's, its other bounds fractions of its width.
+    namespace panel = Layout::settingsPanel;
+    const auto panelWidth = (int)(standardWidth * panel::width);
+    settingsPanel->setBounds ((int)(panel::x * panelWidth), (int)(panel::y * panelWidth), panelWidth,
+                              (int)(panel::height * panelWidth));
+
+    background->setBounds (0, 0, standardWidth, standardHeight);
 
     const auto scaled = [this] (int artworkPixels) { return juce::roundToInt ((float)artworkPixels * scale); };
 
     for (auto* knob : { compressKnob.get(), makeupKnob.get() })
     {
-        knob->labelHeight = scaled (26);
-        knob->labelGap = scaled (2);
+        knob->labelHeight = scaled (Layout::knob::labelHeight);
+        knob->labelGap = scaled (Layout::knob::labelGap);
     }
 
+    namespace areas = Layout::areas;
     const Placement layout[] = {
-        { settingsButton, 497, 21, 197, 60 },
-        { *compressKnob, 124, 100, 234, 250 },
-        { *makeupKnob, 846, 100, 234, 250 },
-        { *meterFace, 426, 83, 347, 208 },
+        { settingsButton, areas::settingsButton },
+        { *compressKnob, areas::compressKnob },
+        { *makeupKnob, areas::makeupKnob },
+        { *meterFace, areas::meterFace },
         // The meter's lowest strip is left to the background: a click there does nothing.
-        { *meterBypassButton, 426, 83, 347, 208, 1, 40 },
-        { *needle, 417, 123, 359, 163 },
-        { *vuModeBox, 692, 239, 82, 32 },
-        { *timingSwitch, 441, 335, 315, 116 },
-        { *timingLabels, 501, 392, 67, 50, 3 },
-        { *powerButton, 1017, 351, 121, 127 },
+        { *meterBypassButton, areas::meterFace, 1, Layout::meter::clickStripHeight },
+        { *needle, areas::needle },
+        { *vuModeBox, areas::vuModeBox },
+        { *timingSwitch, areas::timingSwitch },
+        // One caption zone per lever position.
+        { *timingLabels, areas::timingLabel, Layout::lever::frames },
+        { *powerButton, areas::powerButton },
     };
 
     for (const auto& place : layout)
     {
-        place.component.setBounds (scaled (place.x), scaled (place.y), place.widthCount * scaled (place.width),
-                                   scaled (place.height) - scaled (place.heightCut));
+        const auto& area = place.area;
+        place.component.setBounds (scaled (area.x), scaled (area.y), place.widthCount * scaled (area.width),
+                                   scaled (area.height) - scaled (place.heightCut));
 
         if (&place.component == needle.get())
             needle->rebuildNeedlePath();
@@ -206,29 +265,31 @@ void Editor::resized()
 
 void Editor::timerCallback()
 {
-    const auto& panel = *settingsPanel;
+    const auto& settings = settingsPanel->workingValues;
 
-    if (compressKnob->valueLabel.isVisible() != panel.knobValuesVisible)
+    if (compressKnob->valueLabel.isVisible() != settings.knobValuesVisible)
         for (auto* knob : { compressKnob.get(), makeupKnob.get() })
-            knob->valueLabel.setVisible (panel.knobValuesVisible);
+            knob->valueLabel.setVisible (settings.knobValuesVisible);
 
-    applyKnobMode (panel.knobMode);
+    applyKnobMode (settings.knobMode);
 
     auto& plugin = owner();
-    if (plugin.grMeterToVU.load() != panel.grMeterSlow)
+    if (plugin.grMeterToVU.load() != settings.grMeterSlow)
     {
-        plugin.grMeterToVU = panel.grMeterSlow;
+        plugin.grMeterToVU = settings.grMeterSlow;
         plugin.requestMeterRedesign();
     }
 
-    if (panel.tooltipsEnabled != tooltipsShown)
+    if (settings.tooltipsEnabled != tooltipsShown)
     {
-        tooltipsShown = panel.tooltipsEnabled;
+        tooltipsShown = settings.tooltipsEnabled;
         showTooltips (tooltipsShown);
     }
 
-    if (panel.knobSensitivity != appliedSensitivity)
-        applySensitivity (panel.knobSensitivity);
+    // The knobs take the sensitivity at 32-bit float precision.
+    const auto sensitivity = (float) settings.knobSensitivity;
+    if (sensitivity != appliedSensitivity)
+        applySensitivity (sensitivity);
 
     moveNeedle();
 }
@@ -294,4 +355,10 @@ void Editor::moveNeedle()
         needle->needlePosition = position;
         needle->repaint();
     }
+}
+
+// The processor's window is made on the window's side, so that processor/ needs nothing of it.
+juce::AudioProcessorEditor* Processor::createEditor()
+{
+    return new Editor (*this);
 }

@@ -6,11 +6,12 @@
 #include "ImageButton_Param.h"
 #include "LookAndFeelQuillmoor.h"
 #include "RadioButton.h"
+#include "SettingsComponent.h"
 #include "TextButton_Param.h"
 #include "TextButton_Quillmoor.h"
 #include "VUneedleComponent.h"
 #include "processor/Processor.h"
-#include "settings/SettingsComponent.h"
+#include "resources/Layout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,9 +31,21 @@ public:
     void resized() override;
     void timerCallback() override;
     void buttonClicked (juce::Button* button) override;
+    void mouseDown (const juce::MouseEvent& e) override;
 
-    // Window pixels per artwork pixel.
-    const float scale = 0.6f;
+    // The window's size in percent of the standard one: one of windowSizes. Other values
+    // are ignored.
+    void setWindowSize (int percent);
+    int getWindowSize() const { return windowSize; }
+    // Sets the size and keeps it in the user's settings file for every window opened later.
+    void chooseWindowSize (int percent);
+    static constexpr int windowSizes[] = { 100, 125, 150, 200 };
+
+    // The panel's context menu: the window sizes, the current one ticked.
+    juce::PopupMenu windowSizeMenu();
+
+    // Window pixels per artwork pixel at the standard window size.
+    const float scale = (float) Layout::artwork::windowScale;
 
     // The children are reachable so that tests and tools can work them as a user would.
     std::unique_ptr<RadioButton> timingLabels;
@@ -53,8 +66,11 @@ public:
     float appliedSensitivity = 1.0f;
 
 private:
+    int windowSize = 100;
+
     Processor& owner() const;
     void setFixedSize();
+    float sizeFactor() const;
 
     void addFaceAndNeedle();
     void addControls();

@@ -1,5 +1,7 @@
 #include "FilmstripSlider.h"
 
+#include <algorithm>
+
 FilmstripSlider::FilmstripSlider (const juce::String& name)
     : juce::Slider (name)
 {
@@ -10,9 +12,18 @@ FilmstripSlider::FilmstripSlider (const juce::String& name)
     setSliderSnapsToMousePosition (false);
 }
 
+void FilmstripSlider::setFrames (FrameSource source, int frames)
+{
+    filmstrip = {};
+    frameSource = source;
+    numFrames = source != nullptr ? std::max (frames, 0) : 0;
+    repaint();
+}
+
 void FilmstripSlider::setFilmstrip (const juce::Image& image, int frames)
 {
     filmstrip = image;
+    frameSource = nullptr;
 
     if (filmstrip.isValid() && frames > 0)
     {
@@ -32,7 +43,13 @@ void FilmstripSlider::mouseDown (const juce::MouseEvent& e)
 {
     if (isEnabled() && (e.mods.isAltDown() || e.getNumberOfClicks() > 1))
     {
-        setValue (resetValue, juce::sendNotificationAsync);
+        // A reset is one change gesture, as a drag is; the slider holds values on its steps.
+        const juce::NormalisableRange<double> steps (getMinimum(), getMaximum(), getInterval());
+        if (getValue() != steps.snapToLegalValue (resetValue))
+        {
+            const ScopedDragNotification gesture (*this);
+            setValue (resetValue, juce::sendNotificationAsync);
+        }
         return;
     }
 
@@ -52,7 +69,7 @@ void FilmstripSlider::paint (juce::Graphics& g)
 {
     const auto proportion = valueToProportionOfLength (getValue());
 
-    if (! filmstrip.isValid() || numFrames < 2)
+    if ((! filmstrip.isValid() && frameSource == nullptr) || numFrames < 2)
     {
         paintVectorKnob (g, proportion);
         return;
@@ -63,7 +80,18 @@ void FilmstripSlider::paint (juce::Graphics& g)
     if (! isEnabled())
         g.setOpacity (0.333f);
 
-    g.drawImage (filmstrip, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight, frameWidth, frameHeight);
+    if (frameSource != nullptr)
+    {
+        const auto image = frameSource (frame, Artwork::resolutionFor (g));
+        g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight());
+        return;
+    }
+
+    // A doubled strip has the same frames at twice the size.
+    const auto strip = Artwork::forDrawing (g, filmstrip);
+    const auto factor = strip.getWidth() / frameWidth;
+    g.drawImage (strip, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight * factor, frameWidth * factor,
+                 frameHeight * factor);
 }
 
 void FilmstripSlider::paintVectorKnob (juce::Graphics& g, double proportion)

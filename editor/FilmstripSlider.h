@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Artwork.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A rotary knob drawn as one frame out of a vertical strip of pre-rendered images. A
@@ -14,12 +16,19 @@ public:
     // vector knob in place.
     void setFilmstrip (const juce::Image& image, int frames);
 
+    // Frame i of a filmstrip kept as separate frames, in the set asked for.
+    using FrameSource = juce::Image (*) (int frame, Artwork::Resolution resolution);
+    // Takes the frames from a source instead of a strip: each paint asks it for the frame
+    // shown, in the set the screen wants, so a set is decoded only where it is drawn.
+    void setFrames (FrameSource source, int frames);
+
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
 
     double resetValue = 0.0;
     juce::Image filmstrip;
+    FrameSource frameSource = nullptr;
     int numFrames = 0;
     int frameWidth = 0;
     int frameHeight = 0;

@@ -7,7 +7,7 @@
 
 // The filmstrip knob bound to one parameter: it takes the parameter's range and default,
 // follows the parameter by polling every 100 ms, writes each user change through the
-// parameter and wraps drags and wheel steps in the parameter's change gesture.
+// parameter and wraps drags, wheel steps and resets in the parameter's change gesture.
 // Parameter is juce::AudioParameterFloat (plain value) or juce::AudioParameterChoice (index).
 template <typename Parameter>
 class FilmstripSliderBinding : public FilmstripSlider,

@@ -1,5 +1,7 @@
 #include "FilmstripSlider_Param_Label.h"
 
+#include "CompleteGesture.h"
+
 FilmstripSlider_Param_Label::FilmstripSlider_Param_Label (juce::AudioParameterFloat* parameterToControl)
     : parameter (parameterToControl),
       knob (parameterToControl),
@@ -52,5 +54,5 @@ void FilmstripSlider_Param_Label::labelTextChanged (juce::Label* label)
 
     const auto& range = parameter->getNormalisableRange();
     const auto typed = (float) label->getText().replace (",", ".").getDoubleValue();
-    *parameter = juce::jlimit (range.start, range.end, typed);
+    CompleteGesture::write (*parameter, juce::jlimit (range.start, range.end, typed));
 }

@@ -5,7 +5,7 @@
 
 // A knob bound to a float parameter with an editable read-out of its value, without the
 // unit, under it. A typed number (a comma counts as the decimal point) is clamped to the
-// parameter's range and written to it.
+// parameter's range and written to it as one gesture.
 class FilmstripSlider_Param_Label : public juce::Component,
                                     public juce::Label::Listener,
                                     public juce::Timer

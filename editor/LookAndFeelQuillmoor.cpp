@@ -1,5 +1,7 @@
 #include "LookAndFeelQuillmoor.h"
 
+#include "Artwork.h"
+
 namespace
 {
 constexpr juce::uint32 lightGrey = 0xffc7c9c9;
@@ -102,4 +104,14 @@ void LookAndFeelQuillmoor::drawLabel (juce::Graphics& g, juce::Label& label)
     }
 
     g.drawRect (label.getLocalBounds());
+}
+
+void LookAndFeelQuillmoor::drawImageButton (juce::Graphics& g, juce::Image* image, int imageX, int imageY, int imageW,
+                                            int imageH, const juce::Colour& overlayColour, float imageOpacity,
+                                            juce::ImageButton& button)
+{
+    // The base fits the image's own bounds into the area, so the larger twin lands in the same place.
+    auto drawn = Artwork::forDrawing (g, *image);
+    juce::LookAndFeel_V3::drawImageButton (g, &drawn, imageX, imageY, imageW, imageH, overlayColour, imageOpacity,
+                                           button);
 }

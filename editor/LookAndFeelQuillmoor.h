@@ -16,6 +16,9 @@ public:
     juce::Font getPopupMenuFont() override;
     void drawLabel (juce::Graphics& g, juce::Label& label) override;
     juce::Font getLabelFont (juce::Label& label) override;
+    // Draws the artwork's doubled twin of a button's image where the screen wants that set.
+    void drawImageButton (juce::Graphics& g, juce::Image* image, int imageX, int imageY, int imageW, int imageH,
+                          const juce::Colour& overlayColour, float imageOpacity, juce::ImageButton& button) override;
 
     // Base font height in pixels of labels, pop-up menus and text buttons.
     float fontSize = 12.0f;

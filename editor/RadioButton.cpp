@@ -1,5 +1,7 @@
 #include "RadioButton.h"
 
+#include "CompleteGesture.h"
+
 namespace
 {
 constexpr int radioGroup = 4444;
@@ -51,5 +53,5 @@ void RadioButton::buttonClicked (juce::Button* button)
 {
     // The radio group also reports the button it switched off; only the one now on writes.
     if (button->getToggleState())
-        *parameter = buttons.indexOf (static_cast<TextButton_Radio*> (button));
+        CompleteGesture::write (*parameter, buttons.indexOf (static_cast<TextButton_Radio*> (button)));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CompleteGesture.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A toggling button bound to a boolean parameter: named after it, it follows the parameter
-// by polling every 100 ms and writes its toggle state after every click, without a gesture.
+// by polling every 100 ms and writes its toggle state after every click as one gesture.
 // ButtonBase is one of the styled buttons, constructed from a name.
 template <typename ButtonBase>
 class ToggleButtonBinding : public ButtonBase,
@@ -21,8 +23,7 @@ public:
 
     using ButtonBase::clicked;
 
-    // The parameter's assignment does nothing when it already holds the state.
-    void clicked() override { *parameter = this->getToggleState(); }
+    void clicked() override { CompleteGesture::write (*parameter, this->getToggleState()); }
 
     void timerCallback() override
     {

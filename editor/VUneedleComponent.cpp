@@ -22,8 +22,10 @@ void VUneedleComponent::paint (juce::Graphics& g)
 {
     g.setColour (needleColour);
 
-    const auto position = juce::jlimit (0.056f, 0.958f, needlePosition);
-    const auto angle = position * 2.16f - 1.08f + juce::MathConstants<float>::pi;
+    namespace scale = Layout::needle;
+    const auto position = juce::jlimit ((float) scale::drawnLeftStop, (float) scale::drawnRightStop, needlePosition);
+    const auto swing = (float) scale::swing;
+    const auto angle = position * swing - swing / 2.0f + juce::MathConstants<float>::pi;
     const auto pivot = (float) getWidth() / 2.0f;
     const auto cosine = std::cos (angle);
     const auto sine = std::sin (angle);
@@ -35,7 +37,7 @@ void VUneedleComponent::paint (juce::Graphics& g)
     if (shadowImage.isValid())
     {
         const auto h = getHeight();
-        g.drawImage (shadowImage, (int) ((double) h * -0.0525), 0, h / 10, h,
+        g.drawImage (shadowImage, (int) ((double) h * Layout::needle::shadowOffset), 0, h / 10, h,
                      0, 0, shadowImage.getWidth(), shadowImage.getHeight());
     }
 
@@ -44,10 +46,11 @@ void VUneedleComponent::paint (juce::Graphics& g)
 
 float meterToNeedle (double meterValue)
 {
-    auto y = meterValue < 0.216 ? 0.63 * meterValue + 0.083 : meterValue;
+    namespace scale = Layout::needle;
+    auto y = meterValue < scale::lowKnee ? scale::lowSlope * meterValue + scale::lowOffset : meterValue;
 
-    if (y > 0.666667)
-        y = 0.96 * y + 0.02666668;
+    if (y > scale::highKnee)
+        y = scale::highSlope * y + scale::highOffset;
 
-    return (float) juce::jlimit (0.108, 0.94, y);
+    return (float) juce::jlimit (scale::leftStop, scale::rightStop, y);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/Layout.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The moving needle of the VU meter: a thin bar rotated about a pivot below the component,
@@ -20,7 +22,7 @@ public:
     juce::Colour needleColour { juce::Colours::black };
     juce::Image shadowImage;
     // Width of the needle as a fraction of the component's width.
-    float needleWidth = 0.016f;
+    float needleWidth = (float) Layout::needle::width;
 
 private:
     juce::Path needlePath;
@@ -28,6 +30,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VUneedleComponent)
 };
 
-// Maps a meter value of the processor to a needle position: linear between 0.216 and 2/3,
-// compressed below and slightly above, held between the needle's stops 0.108 and 0.94.
+// Maps a meter value of the processor to a needle position: linear between two knees,
+// compressed below and slightly above, held between the needle's stops. The numbers are the
+// "needle" section of resources/layout.json, from which the meter face's scale is printed.
 float meterToNeedle (double meterValue);

@@ -1,6 +1,9 @@
+#include "processor/CreatedProcessor.h"
 #include "processor/Processor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new Processor();
+    auto* processor = new Processor();
+    CreatedProcessor::report (*processor);
+    return processor;
 }

@@ -1,16 +1,18 @@
 #include "processor/Processor.h"
 
-#include "editor/Editor.h"
-
 #include "processor/DecibelValueText.h"
+#include "processor/ParameterTable.h"
 #include "processor/PluginState.h"
 #include "settings/SettingsFile.h"
 
 namespace
 {
-    juce::AudioParameterFloatAttributes decibelAttributes()
+    juce::AudioParameterFloat* decibelParameter (const ParameterTable::Range& range)
     {
-        return juce::AudioParameterFloatAttributes().withStringFromValueFunction (decibelValueText);
+        return new juce::AudioParameterFloat ({ range.id, 0 }, range.id,
+                                              juce::NormalisableRange<float> (range.minimum, range.maximum, range.step, 1.0f),
+                                              range.defaultValue,
+                                              juce::AudioParameterFloatAttributes().withStringFromValueFunction (decibelValueText));
     }
 }
 
@@ -27,20 +29,16 @@ Processor::Processor()
         return parameter;
     };
 
-    compressParam = add (new juce::AudioParameterFloat ({ "Compress", 0 }, "Compress",
-                                                        juce::NormalisableRange<float> (0.0f, 48.0f, 0.1f, 1.0f),
-                                                        0.0f, decibelAttributes()));
-    makeupParam = add (new juce::AudioParameterFloat ({ "Makeup", 0 }, "Makeup",
-                                                      juce::NormalisableRange<float> (-12.0f, 36.0f, 0.1f, 1.0f),
-                                                      0.0f, decibelAttributes()));
-    timingParam = add (new juce::AudioParameterChoice ({ "Timing", 0 }, "Timing",
-                                                       juce::StringArray { "fast", "slow", "auto" }, 1));
+    compressParam = add (decibelParameter (ParameterTable::compress));
+    makeupParam = add (decibelParameter (ParameterTable::makeup));
+    timingParam = add (new juce::AudioParameterChoice ({ "Timing", 0 }, "Timing", ParameterTable::timingChoiceNames(),
+                                                       ParameterTable::defaultTimingChoice));
     vuModeParam = add (new juce::AudioParameterChoice ({ "VuMode", 0 }, "VuMode",
-                                                       juce::StringArray { "GR", "VU" }, 0));
+                                                       juce::StringArray (ParameterTable::vuModeChoices, 2), 0));
     bypassParam = add (new juce::AudioParameterBool ({ "Bypass", 0 }, "Bypass", false));
 
     designMeters();
-    audioPath.beginBlock ({ timingType, getSampleRate(), compressAmount(), 1.0f, false });
+    audioPath.beginBlock ({ timing, getSampleRate(), compressAmount(), 1.0f, false });
 
     grMeterToVU = readGlobalSettings (getSettingsFile()).grMeterSlow;
 }
@@ -68,29 +66,28 @@ void Processor::designMeters()
 void Processor::prepareToPlay (double, int)
 {
     designMeters();
-    audioPath.prepare (timingType, getSampleRate(), compressAmount());
+    audioPath.prepare (timing, getSampleRate(), compressAmount());
 }
 
 void Processor::releaseResources() {}
 
 template <typename Sample>
-void Processor::process (juce::AudioBuffer<Sample>& buffer)
+void Processor::process (juce::AudioBuffer<Sample>& buffer, bool hostBypass)
 {
     const juce::ScopedNoDenormals noDenormals;
 
     if (meterRedesignRequested.exchange (false, std::memory_order_acquire))
         designMeters();
 
-    constexpr int timingTypes[] = { 1, 2, 5 };
     const auto timingIndex = timingParam->getIndex();
-    if (timingIndex >= 0 && timingIndex <= 2)
-        timingType = timingTypes[timingIndex];
+    if (timingIndex >= 0 && timingIndex < ParameterTable::numTimingChoices)
+        timing = ParameterTable::timingChoices[timingIndex].timing;
 
     vuMode.store (vuModeParam->getIndex(), std::memory_order_relaxed);
 
     const auto makeupDb = makeupParam->get();
     const auto makeup = std::exp (makeupDb * 0.115129255f);
-    audioPath.beginBlock ({ timingType, getSampleRate(), compressAmount(), makeup, bypassParam->get() });
+    audioPath.beginBlock ({ timing, getSampleRate(), compressAmount(), makeup, bypassParam->get() || hostBypass });
 
     const auto numSamples = buffer.getNumSamples();
     const auto numInputs = getTotalNumInputChannels();
@@ -107,8 +104,21 @@ void Processor::process (juce::AudioBuffer<Sample>& buffer)
         buffer.clear (channel, 0, numSamples);
 }
 
-void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { process (buffer); }
-void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { process (buffer); }
+void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { process (buffer, false); }
+void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { process (buffer, false); }
+
+// A host's bypass switch other than "Bypass" (JUCE's LV2 wrapper calls these for the lv2:enabled
+// port) gives the same crossfaded bypass.
+void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { process (buffer, true); }
+void Processor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { process (buffer, true); }
+
+// "Bypass" is the host's bypass switch, so that a host shows one bypass and its switch crossfades.
+// Not in LV2: JUCE's LV2 wrapper would set the bypass parameter from the lv2:enabled port on every
+// run, undoing every other change of "Bypass" (a click on POWER, the host's own control).
+juce::AudioProcessorParameter* Processor::getBypassParameter() const
+{
+    return wrapperType == wrapperType_LV2 ? nullptr : bypassParam;
+}
 
 bool Processor::supportsDoublePrecisionProcessing() const { return true; }
 double Processor::getTailLengthSeconds() const { return 0.0; }
@@ -116,7 +126,6 @@ bool Processor::acceptsMidi() const { return false; }
 bool Processor::producesMidi() const { return false; }
 void Processor::reset() {}
 
-juce::AudioProcessorEditor* Processor::createEditor() { return new Editor (*this); }
 bool Processor::hasEditor() const { return true; }
 
 int Processor::getNumPrograms() { return 1; }

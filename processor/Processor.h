@@ -39,6 +39,9 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
     bool supportsDoublePrecisionProcessing() const override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -61,15 +64,16 @@ public:
 private:
     std::atomic<bool> meterRedesignRequested { false };
 
-    // Audio-thread state: the timing type of the last block and the processing around the engine.
-    int timingType = 1;
+    // Audio-thread state: the timing of the last block and the processing around the engine.
+    Timing timing = Timing::fast;
     AudioPath audioPath;
 
     double compressAmount() const;
     void designMeters();
 
+    // hostBypass: the host bypasses the plug-in by a switch of its own, besides "Bypass".
     template <typename Sample>
-    void process (juce::AudioBuffer<Sample>& buffer);
+    void process (juce::AudioBuffer<Sample>& buffer, bool hostBypass);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
 };

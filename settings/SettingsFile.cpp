@@ -2,6 +2,7 @@
 #include "XmlTextGuard.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -11,6 +12,9 @@ const char* const keyKnobMode = "setKnobMode";
 const char* const keyTooltips = "setTooltips";
 const char* const keyGRmeterToVU = "setGRmeterToVU";
 const char* const keyKnobValues = "setKnobValues";
+// The window size lives in a child element, which readers of the five attributes ignore.
+const char* const windowTag = "window";
+const char* const keyWindowSize = "size";
 
 float clampSensitivity (double value)
 {
@@ -32,7 +36,10 @@ juce::File getSettingsFile()
                        + "/Quillmoor/" + "ZOLQjr" + "/settings.xml");
 }
 
-GlobalSettings readGlobalSettings (const juce::File& file)
+namespace
+{
+// The file's document element, or nothing where no usable document can be had.
+std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file)
 {
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return {};
@@ -44,7 +51,38 @@ GlobalSettings readGlobalSettings (const juce::File& file)
     if (! isSafeForJuceXmlReader (text))
         return {};
 
-    auto element = juce::XmlDocument (text).getDocumentElement();
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
+// Replaces the file with the element, creating its folders first.
+bool writeDocument (const juce::File& file, const juce::XmlElement& element)
+{
+    // Only the folders are created here, never an empty placeholder file: the document reaches
+    // its place in one rename from a complete temporary file, so a failed write leaves nothing
+    // behind that later reads would take for a settings file.
+    if (! file.exists())
+        file.getParentDirectory().createDirectory();
+    else if (! file.hasWriteAccess())
+        file.setReadOnly (false);
+
+    return element.writeTo (file, juce::XmlElement::TextFormat());
+}
+
+juce::XmlElement settingsElement (const GlobalSettings& settings)
+{
+    juce::XmlElement element (tagName);
+    element.setAttribute (keyKnobSensitivity, settings.knobSensitivity);
+    element.setAttribute (keyKnobMode, settings.knobMode);
+    element.setAttribute (keyTooltips, settings.tooltipsEnabled ? 1 : 0);
+    element.setAttribute (keyGRmeterToVU, settings.grMeterSlow ? 1 : 0);
+    element.setAttribute (keyKnobValues, settings.knobValuesVisible ? 1 : 0);
+    return element;
+}
+} // namespace
+
+GlobalSettings readGlobalSettings (const juce::File& file)
+{
+    const auto element = readDocument (file);
 
     if (element == nullptr)
         return {};
@@ -58,27 +96,34 @@ GlobalSettings readGlobalSettings (const juce::File& file)
     return settings;
 }
 
-bool writeGlobalSettings (const juce::File& file,
-                          double knobSensitivity,
-                          int knobMode,
-                          bool tooltipsEnabled,
-                          bool grMeterSlow,
-                          bool knobValuesVisible)
+bool writeGlobalSettings (const juce::File& file, const GlobalSettings& settings)
 {
-    // Only the folders are created here, never an empty placeholder file: the document reaches
-    // its place in one rename from a complete temporary file, so a failed write leaves nothing
-    // behind that later reads would take for a settings file.
-    if (! file.exists())
-        file.getParentDirectory().createDirectory();
-    else if (! file.hasWriteAccess())
-        file.setReadOnly (false);
+    auto element = settingsElement (settings);
 
-    juce::XmlElement element (tagName);
-    element.setAttribute (keyKnobSensitivity, knobSensitivity);
-    element.setAttribute (keyKnobMode, knobMode);
-    element.setAttribute (keyTooltips, tooltipsEnabled ? 1 : 0);
-    element.setAttribute (keyGRmeterToVU, grMeterSlow ? 1 : 0);
-    element.setAttribute (keyKnobValues, knobValuesVisible ? 1 : 0);
+    // A window size stored earlier is kept.
+    if (const auto previous = readDocument (file))
+        if (const auto* window = previous->getChildByName (windowTag))
+            element.addChildElement (new juce::XmlElement (*window));
 
-    return element.writeTo (file, juce::XmlElement::TextFormat());
+    return writeDocument (file, element);
+}
+
+int readWindowSize (const juce::File& file)
+{
+    const auto element = readDocument (file);
+    const auto* window = element != nullptr ? element->getChildByName (windowTag) : nullptr;
+    return window != nullptr ? window->getIntAttribute (keyWindowSize, 0) : 0;
+}
+
+bool writeWindowSize (const juce::File& file, int percent)
+{
+    // The document's attributes stay exactly as they are; without a document, the defaults
+    // are written out, so that readers keep taking them.
+    auto element = readDocument (file);
+    if (element == nullptr)
+        element = std::make_unique<juce::XmlElement> (settingsElement ({}));
+
+    element->deleteAllChildElementsWithTagName (windowTag);
+    element->createNewChildElement (windowTag)->setAttribute (keyWindowSize, percent);
+    return writeDocument (file, *element);
 }

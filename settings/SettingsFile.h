@@ -6,7 +6,9 @@
 // XML file. Defaults are those of a machine on which nothing has been saved yet.
 struct GlobalSettings
 {
-    float knobSensitivity = 1.0f;
+    // Written with the full precision it is given (the settings slider's value); read back as
+    // the nearest 32-bit float, clamped to 0.3 to 1.8, which is the precision the window applies.
+    double knobSensitivity = 1.0;
     int knobMode = 0;
     bool tooltipsEnabled = false;
     bool grMeterSlow = true;
@@ -22,9 +24,14 @@ GlobalSettings readGlobalSettings (const juce::File& file);
 
 // Replaces the file with a document holding the five values, creating its folders first.
 // On failure the previous file, if any, stays as it was. Returns true when the file was written.
-bool writeGlobalSettings (const juce::File& file,
-                          double knobSensitivity,
-                          int knobMode,
-                          bool tooltipsEnabled,
-                          bool grMeterSlow,
-                          bool knobValuesVisible);
+// A window size stored in the file is kept.
+bool writeGlobalSettings (const juce::File& file, const GlobalSettings& settings);
+
+// The window size in percent last stored with writeWindowSize, or 0 where the file holds none
+// (no file, no document, no size). It is kept in a child element, which readGlobalSettings
+// and older readers of the five preferences ignore.
+int readWindowSize (const juce::File& file);
+
+// Stores the window size, keeping the document's five preferences exactly as they are (the
+// defaults above where there is no usable document). Returns true when the file was written.
+bool writeWindowSize (const juce::File& file, int percent);

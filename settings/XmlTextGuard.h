@@ -43,8 +43,9 @@ inline bool isSafeForJuceXmlReader (const juce::String& text)
         if (hex)
             ++digits;
 
-        const auto isDigit = [hex] (juce::juce_wchar c)
-        { return hex ? juce::CharacterFunctions::getHexDigitValue (c) >= 0 : juce::CharacterFunctions::isDigit (c); };
+        const auto isDigit = [hex] (juce::juce_wchar c) {
+            return hex ? juce::CharacterFunctions::getHexDigitValue (c) >= 0 : juce::CharacterFunctions::isDigit (c);
+        };
 
         int numDigits = 0;
         for (; isDigit (*digits); ++digits)

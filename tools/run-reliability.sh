@@ -83,7 +83,8 @@ fuzz () # <fuzzer>
 }
 
 asan_tests=(zolqjr_dsp_tests zolqjr_processor_tests zolqjr_settings_tests zolqjr_editor_tests
-            zolqjr_resources_tests zolqjr_regression_tests zolqjr_host_tests zolqjr_stress_tests
+            zolqjr_resources_tests zolqjr_regression_tests zolqjr_host_tests zolqjr_lv2_tests
+            zolqjr_window_gesture_tests zolqjr_stress_tests
             zolqjr_thread_tests)
 fuzzers=(zolqjr_plugin_state_fuzzer zolqjr_settings_file_fuzzer)
 

@@ -7,7 +7,7 @@ from PIL import Image, ImageDraw
 import common
 import layout
 import logo
-from surfaces import (CHEEK_LEFT, CHEEK_RIGHT, H, SH, SUPER, SW, W, X, Y, blend, disc_mask, plate, rect_mask, rng,
+from surfaces import (BASE_SUPER, CHEEK_LEFT, CHEEK_RIGHT, H, SH, SUPER, SW, W, X, Y, blend, disc_mask, plate, rect_mask, rng,
                       shade, wood)
 
 CREAM = (0.90, 0.88, 0.82)
@@ -56,7 +56,9 @@ def glass_alpha():
 def lever_plate(rgb):
     """Brushed steel escutcheon behind the lever's slot."""
     plate_mask, d = rect_mask(494, 340, 706, 396, 8)
-    streaks = np.asarray(common.blur(rng.random((SH, 1)).repeat(SW, axis=1), 0.6))
+    # one random row per row of the standard set's samples, so every set shows the same streaks
+    rows = rng.random((H * BASE_SUPER, 1)).repeat(common.SCALE, axis=0)
+    streaks = np.asarray(common.blur(rows.repeat(SW, axis=1), 0.6 * common.SCALE))
     tone = 0.20 + 0.07 * streaks + 0.05 * (1 - X / W)
     edge = np.clip(-d / 2.0, 0, 1)
     diffuse, specular = shade(edge * 2, 1.0, gloss=0.3, shininess=20)
@@ -200,15 +202,16 @@ def main():
     rgb = blend(rgb, np.array([0.0, 0.004, 0.008]), window)
     srgb = np.clip(rgb, 0, 1) ** (1 / 2.2)
     image = common.to_image(np.concatenate([srgb, alpha[..., None]], axis=2))
-    image = common.downsample(image, (W, H))
+    image = common.downsample(image, common.scaled_size((W, H)))
     # keep the glass exactly at its alpha
     a = np.asarray(image).copy()
-    x0, y0, x1, y1 = layout.METER_WINDOW
-    a[y0:y1 + 1, x0:x1 + 1, 3] = layout.GLASS_ALPHA
+    x0, y0, x1, y1 = (v * common.SCALE for v in layout.METER_WINDOW)
+    s = common.SCALE
+    a[y0:y1 + s, x0:x1 + s, 3] = layout.GLASS_ALPHA
     image = Image.fromarray(a, "RGBA")
     path = common.save_png(image, "backgroundImage.png")
     # the palette must hold the glass's alpha exactly; otherwise keep the full-colour file
-    saved = np.asarray(Image.open(path).convert("RGBA"))[y0:y1 + 1, x0:x1 + 1, 3]
+    saved = np.asarray(Image.open(path).convert("RGBA"))[y0:y1 + s, x0:x1 + s, 3]
     if (saved != layout.GLASS_ALPHA).any():
         common.save_png(image, "backgroundImage.png", quantise=False)
 

@@ -8,7 +8,11 @@ from PIL import Image, ImageFont
 HERE = os.path.dirname(os.path.abspath(__file__))
 RESOURCES = os.path.dirname(HERE)
 DOCS = os.path.join(os.path.dirname(RESOURCES), "docs")
-WORK = os.environ.get("ART_WORK", "/tmp/zolqjr-art")
+# 1 renders the standard set, 2 the set at twice its resolution for HiDPI screens; the
+# scripts keep every position in artwork pixels of the standard set and sample SCALE times
+# as densely.
+SCALE = int(os.environ.get("ART_SCALE", "1"))
+WORK = os.path.join(os.environ.get("ART_WORK", "/tmp/zolqjr-art"), "" if SCALE == 1 else "%dx" % SCALE)
 
 FONTS = {
     "caption": "/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf",
@@ -33,7 +37,7 @@ def povray(scene, output, width, height, declares=None, frames=None, alpha=True)
     """Render a scene of this folder; frames=(first, last) renders an animation whose clock is the frame number."""
     args = ["povray", "-L" + HERE, "+I" + os.path.join(HERE, scene), "+O" + output,
             "+W%d" % width, "+H%d" % height, "+FN", "-D", "-V", "-GA",
-            "+A0.02", "+AM2", "+R3", "-J"]
+            "+A0.02", "+AM2", "+R3", "-J", "+WT4"]
     if alpha:
         args.append("+UA")
     if frames:
@@ -91,9 +95,20 @@ def blur(array, sigma):
     return out[pad:-pad, pad:-pad]
 
 
+def scaled_size(size):
+    return tuple(v * SCALE for v in size)
+
+
+def resource_name(name):
+    """The set's file name: "knob.png" at 1x, "knob_2x.png" at 2x."""
+    return name if SCALE == 1 else name.replace(".png", "_%dx.png" % SCALE)
+
+
 def save_png(image, name, quantise=True):
-    """Write a resource PNG; quantise to an 8-bit palette with pngquant where it keeps the look."""
-    path = os.path.join(RESOURCES, name)
+    """Write a resource PNG of the set being rendered; quantise to an 8-bit palette with
+    pngquant where it keeps the look."""
+    path = os.path.join(RESOURCES, resource_name(name))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     image.save(path, optimize=True)
     if quantise:
         subprocess.run(["pngquant", "--force", "--skip-if-larger", "--quality", "85-100", "--speed", "1",

@@ -1,4 +1,7 @@
-"""knobFilmstripImage: 144 POV-Ray frames of the black knob, each over the shadow it casts on the panel."""
+"""knobFilmstripImage: 144 POV-Ray frames of the black knob, each over the shadow it casts on the panel.
+
+At 2x the frames are written one file each (knobFrames_2x/knobFrame_000_2x.png ...), so the
+plug-in can decode a frame when it is first shown instead of the whole strip at once."""
 import glob
 import os
 
@@ -8,7 +11,7 @@ from PIL import Image
 import common
 import layout
 
-SUPER = 2
+SUPER = 2 * common.SCALE
 
 
 def shadow_alpha(width, height):
@@ -36,7 +39,8 @@ def main():
     files = sorted(glob.glob(pattern[:-4] + "[0-9]*.png"))
     assert len(files) == layout.KNOB_FRAMES, len(files)
 
-    strip = Image.new("RGBA", (fw, fh * layout.KNOB_FRAMES))
+    size = common.scaled_size((fw, fh))
+    strip = Image.new("RGBA", (size[0], size[1] * layout.KNOB_FRAMES))
     contact = None
     for k, name in enumerate(files):
         knob = common.rgba_array(Image.open(name))
@@ -45,9 +49,13 @@ def main():
         shade = np.maximum(cast, contact)
         shadow = np.zeros_like(knob)
         shadow[..., 3] = shade
-        frame = common.to_image(common.over(knob, shadow))
-        strip.paste(common.downsample(frame, (fw, fh)), (0, fh * k))
-    common.save_png(strip, "knobFilmstripImage.png")
+        frame = common.downsample(common.to_image(common.over(knob, shadow)), size)
+        if common.SCALE == 1:
+            strip.paste(frame, (0, size[1] * k))
+        else:
+            common.save_png(frame, "knobFrames_%dx/knobFrame_%03d.png" % (common.SCALE, k))
+    if common.SCALE == 1:
+        common.save_png(strip, "knobFilmstripImage.png")
 
 
 if __name__ == "__main__":

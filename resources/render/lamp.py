@@ -5,7 +5,7 @@ from PIL import Image
 import common
 
 SIZE = (127, 133)
-SUPER = 2
+SUPER = 2 * common.SCALE
 
 
 def render(on):
@@ -25,7 +25,7 @@ def render(on):
         halo[..., 0], halo[..., 1], halo[..., 2] = 1.0, 0.16, 0.06
         halo[..., 3] = np.clip(np.exp(-((r - 30) / 16.0) ** 2) * (r > 30) + (r <= 30), 0, 1) * 0.55
         under = common.over(halo, under)
-    return common.downsample(common.to_image(common.over(lamp, under)), SIZE)
+    return common.downsample(common.to_image(common.over(lamp, under)), common.scaled_size(SIZE))
 
 
 def main():

@@ -1,41 +1,63 @@
-"""Layout numbers of the editor and the alignment derived from them.
+"""The editor's layout and the meter's scale, read from resources/layout.json, and the
+alignment derived from them.
 
-Every position here is in artwork pixels (the editor shows the artwork at 0.6) and uses
-continuous coordinates: pixel (i, j) covers the square [i, i+1) x [j, j+1).
+The plug-in is built from the same file, so the artwork lines up with the window that shows it.
+Every position here is in artwork pixels (the editor shows the artwork at its window scale)
+and uses continuous coordinates: pixel (i, j) covers the square [i, i+1) x [j, j+1).
 """
+import json
 import math
+import os
 
-EDITOR_SCALE = 0.6
-BACKGROUND_SIZE = (1202, 494)
+LAYOUT_FILE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "layout.json")
 
-# Knobs: each FilmstripSlider_Param_Label gets (124|846, 100, 234, 250); its knob is the
-# component minus the value label: 250 - 26 + 2 = 226 high. The 199 x 188 frame is
-# stretched into that 234 x 226 area.
-KNOB_FRAMES = 144
-KNOB_FRAME_SIZE = (199, 188)
-KNOB_AREA_SIZE = (234, 226)
-KNOB_CENTRES = [(241.0, 213.0), (963.0, 213.0)]
+with open(LAYOUT_FILE) as f:
+    DATA = json.load(f)
+
+AREAS = DATA["areas"]
+NEEDLE = DATA["needle"]
+KNOB = DATA["knob"]
+LEVER = DATA["lever"]
+
+EDITOR_SCALE = DATA["artwork"]["windowScale"]
+BACKGROUND_SIZE = (DATA["artwork"]["width"], DATA["artwork"]["height"])
+
+# Knobs: each FilmstripSlider_Param_Label gets its area; its knob is the area minus the value
+# label: 250 - 26 + 2 = 226 high. The 199 x 188 frame is stretched into that 234 x 226 area.
+KNOB_FRAMES = KNOB["frames"]
+KNOB_FRAME_SIZE = (KNOB["frameWidth"], KNOB["frameHeight"])
+
+
+def knob_area(name):
+    x, y, w, h = AREAS[name]
+    return (x, y, w, h - KNOB["labelHeight"] + KNOB["labelGap"])
+
+
+KNOB_AREA_SIZE = knob_area("compressKnob")[2:]
+KNOB_CENTRES = [(x + w / 2, y + h / 2) for x, y, w, h in (knob_area("compressKnob"), knob_area("makeupKnob"))]
 KNOB_STRETCH = (KNOB_AREA_SIZE[0] / KNOB_FRAME_SIZE[0], KNOB_AREA_SIZE[1] / KNOB_FRAME_SIZE[1])
 # The knob turns about the centre of its area, which is the centre of the frame.
-KNOB_FRAME_CENTRE = ((241.0 - 124.0) / KNOB_STRETCH[0], (213.0 - 100.0) / KNOB_STRETCH[1])
+KNOB_FRAME_CENTRE = (KNOB_FRAME_SIZE[0] / 2, KNOB_FRAME_SIZE[1] / 2)
 
-# Lever: 3 frames of 392 x 146 stretched into (441, 335, 315, 116).
-SWITCH_FRAME_SIZE = (392, 146)
-SWITCH_AREA = (441.0, 335.0, 315.0, 116.0)
+# Lever: its frames stretched into its area.
+SWITCH_FRAMES = LEVER["frames"]
+SWITCH_FRAME_SIZE = (LEVER["frameWidth"], LEVER["frameHeight"])
+SWITCH_AREA = tuple(float(v) for v in AREAS["timingSwitch"])
 SWITCH_BALL_X = [110.0, 198.0, 274.0]
 SWITCH_SLOT = (81, 15, 315, 67)  # x0, y0, x1, y1 in the frame
 CAPTION_X = [531.0, 602.0, 672.0]
 
 # VU meter.
-FACE_ORIGIN = (426.0, 83.0)
-FACE_SIZE = (347, 208)
-NEEDLE_AREA = (417.0, 123.0, 359.0, 163.0)
+FACE_ORIGIN = tuple(float(v) for v in AREAS["meterFace"][:2])
+FACE_SIZE = tuple(AREAS["meterFace"][2:])
+NEEDLE_AREA = tuple(float(v) for v in AREAS["needle"])
+# The needle turns about a point below its area, as far down as half the area's width.
 NEEDLE_PIVOT = (NEEDLE_AREA[0] + NEEDLE_AREA[2] / 2, NEEDLE_AREA[1] + NEEDLE_AREA[2] / 2)  # (596.5, 302.5)
 NEEDLE_LENGTH = NEEDLE_AREA[3]
-METER_WINDOW = (447, 103, 752, 273)  # inclusive pixel bounds of the see-through glass
-GLASS_ALPHA = 15
+METER_WINDOW = tuple(DATA["meter"]["window"])  # inclusive pixel bounds of the see-through glass
+GLASS_ALPHA = DATA["meter"]["glassAlpha"]
 
-POWER_AREA = (1017.0, 351.0, 121.0, 127.0)
+POWER_AREA = tuple(float(v) for v in AREAS["powerButton"])
 
 
 def round_half_even(x):
@@ -55,23 +77,34 @@ def knob_value_angle(value, start, end):
 
 
 def meter_to_needle(x):
-    y = 0.63 * x + 0.083 if x < 0.216 else x
-    if y > 0.666667:
-        y = 0.96 * y + 0.02666668
-    return min(max(y, 0.108), 0.94)
+    n = NEEDLE
+    y = n["lowSlope"] * x + n["lowOffset"] if x < n["lowKnee"] else x
+    if y > n["highKnee"]:
+        y = n["highSlope"] * y + n["highOffset"]
+    return min(max(y, n["leftStop"]), n["rightStop"])
+
+
+def drawn_position(position):
+    """The position the needle is drawn at: held inside its drawn stops."""
+    return min(max(position, NEEDLE["drawnLeftStop"]), NEEDLE["drawnRightStop"])
 
 
 def needle_angle(position):
     """Lean of the needle from vertical in radians, positive to the right."""
-    return position * 2.16 - 1.08
+    return position * NEEDLE["swing"] - NEEDLE["swing"] / 2
+
+
+def reading(db):
+    """The processor's meter reading at a level in dB (0 dB reads zeroDecibelReading)."""
+    return NEEDLE["zeroDecibelReading"] * 10.0 ** (db / 20.0)
 
 
 def db_angle(db):
-    return needle_angle(meter_to_needle(0.64 * 10.0 ** (db / 20.0)))
+    return needle_angle(meter_to_needle(reading(db)))
 
 
 def percent_angle(percent):
-    return needle_angle(meter_to_needle(0.64 * percent / 100.0))
+    return needle_angle(meter_to_needle(NEEDLE["zeroDecibelReading"] * percent / 100.0))
 
 
 def face_pivot():

@@ -5,7 +5,7 @@ from PIL import Image
 import common
 import layout
 
-SUPER = 2
+SUPER = 2 * common.SCALE
 
 
 def render_frame(ball_x):
@@ -27,12 +27,12 @@ def render_frame(ball_x):
     edge[..., :3] = 1.0
     edge[..., 3] = lip * 0.22
     frame = common.to_image(common.over(lever, common.over(edge, shadow)))
-    return common.downsample(frame, (fw, fh))
+    return common.downsample(frame, common.scaled_size((fw, fh)))
 
 
 def main():
-    fw, fh = layout.SWITCH_FRAME_SIZE
-    strip = Image.new("RGBA", (fw, fh * 3))
+    fw, fh = common.scaled_size(layout.SWITCH_FRAME_SIZE)
+    strip = Image.new("RGBA", (fw, fh * layout.SWITCH_FRAMES))
     for i, x in enumerate(layout.SWITCH_BALL_X):
         strip.paste(render_frame(int(x)), (0, fh * i))
     common.save_png(strip, "timingSwitchFilmstripImage.png")

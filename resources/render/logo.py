@@ -58,7 +58,7 @@ def render(width, height):
 
 
 def main():
-    art = render(*LOGO_SIZE)
+    art = render(*common.scaled_size(LOGO_SIZE))
     art[..., :3] = art[..., :3] ** (1 / 2.2)
     common.save_png(common.to_image(art), "logoImage.png")
 

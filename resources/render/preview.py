@@ -1,6 +1,6 @@
 """docs/artwork-preview*.png: the images stacked as the editor shows them at 721 x 296.
 
-Placement follows the editor: each component's bounds are the layout rectangle times 0.6,
+Placement follows the editor: each component's bounds are the layout rectangle times its scale,
 rounded; filmstrip frames are stretched to their component; the face and the lamp keep
 their proportions; the background covers the window from the top; the needle is drawn as
 the needle component draws it.
@@ -15,7 +15,7 @@ import common
 import layout
 
 S = layout.EDITOR_SCALE
-WINDOW = (int(1202 * S), int(494 * S))
+WINDOW = (int(layout.BACKGROUND_SIZE[0] * S), int(layout.BACKGROUND_SIZE[1] * S))
 
 
 def scaled(rect):
@@ -47,8 +47,7 @@ def needle_layer(position):
     """The needle component's drawing, supersampled: shadow image and bar about the pivot."""
     x, y, w, h = scaled(layout.NEEDLE_AREA)
     ss = 4
-    p = min(max(position, 0.056), 0.958)
-    a = p * 2.16 - 1.08 + math.pi
+    a = layout.needle_angle(layout.drawn_position(position)) + math.pi
     yy, xx = np.mgrid[0:h * ss, 0:w * ss].astype(np.float64)
     gx, gy = (xx + 0.5) / ss - w / 2, (yy + 0.5) / ss - w / 2
     # inverse of the rotation: local coordinates of every sample
@@ -56,12 +55,12 @@ def needle_layer(position):
     ly = -math.sin(a) * gx + math.cos(a) * gy
     out = np.zeros((h * ss, w * ss, 4))
     shadow = np.asarray(load("needleShadowImage.png"), dtype=np.float64) / 255.0
-    sx0, sw = int(h * -0.0525), h // 10
+    sx0, sw = int(h * layout.NEEDLE["shadowOffset"]), h // 10
     u = ((lx - sx0) / sw * shadow.shape[1]).astype(int)
     v = (ly / h * shadow.shape[0]).astype(int)
     inside = (u >= 0) & (u < shadow.shape[1]) & (v >= 0) & (v < shadow.shape[0])
     out[inside] = shadow[v[inside], u[inside]]
-    f = w * 0.016 * 0.5
+    f = w * layout.NEEDLE["width"] * 0.5
     bar = (np.abs(lx) <= f / 2) & (ly >= 0) & (ly <= h)
     needle = np.array([0x4b, 0x42, 0x39, 255]) / 255.0
     out[bar] = common.over(np.broadcast_to(needle, out[bar].shape)[None], out[bar][None])[0]
@@ -72,7 +71,7 @@ def needle_layer(position):
 def compose(knob_frames, switch_frame, lamp_on, needle_position):
     canvas = Image.new("RGBA", WINDOW, (0x18, 0x18, 0x18, 255))
     place(canvas, load("vuFaceLitImage.png" if lamp_on else "vuFaceDimImage.png"),
-          scaled((426, 83, 347, 208)), keep_proportions=True)
+          scaled(layout.AREAS["meterFace"]), keep_proportions=True)
     needle, pos = needle_layer(needle_position)
     canvas.alpha_composite(needle, pos)
     bg = load("backgroundImage.png")
@@ -82,10 +81,12 @@ def compose(knob_frames, switch_frame, lamp_on, needle_position):
         (0, 0) + WINDOW), (0, 0))
     place(canvas, load("powerOnImage.png" if lamp_on else "powerOffImage.png"), scaled(layout.POWER_AREA), True)
     knobs = load("knobFilmstripImage.png")
-    for left, k in zip((124, 846), knob_frames):
-        x, y, w, h = scaled((left, 100, 234, 250))
-        place(canvas, frame(knobs, layout.KNOB_FRAMES, k), (x, y, w, h - round(26 * S) + round(2 * S)))
-    place(canvas, frame(load("timingSwitchFilmstripImage.png"), 3, switch_frame), scaled(layout.SWITCH_AREA))
+    label_height, label_gap = round(layout.KNOB["labelHeight"] * S), round(layout.KNOB["labelGap"] * S)
+    for name, k in zip(("compressKnob", "makeupKnob"), knob_frames):
+        x, y, w, h = scaled(layout.AREAS[name])
+        place(canvas, frame(knobs, layout.KNOB_FRAMES, k), (x, y, w, h - label_height + label_gap))
+    place(canvas, frame(load("timingSwitchFilmstripImage.png"), layout.SWITCH_FRAMES, switch_frame),
+          scaled(layout.SWITCH_AREA))
     return canvas
 
 
@@ -94,11 +95,11 @@ def main():
     zero_db = layout.round_half_even(143 * 12 / 48)
     shots = [
         # knobs at 0 (COMPRESS 0, MAKE-UP 0 dB), SLOW, lamp on, needle at rest on 0 VU
-        ((0, zero_db), 1, True, 0.64),
+        ((0, zero_db), 1, True, layout.meter_to_needle(layout.reading(0))),
         # both knobs at their middle, FAST, bypassed
-        ((72, 72), 0, False, 0.64),
+        ((72, 72), 0, False, layout.meter_to_needle(layout.reading(0))),
         # both at full, AUTO, needle at +3 VU
-        ((143, 143), 2, True, layout.meter_to_needle(0.64 * 10 ** (3 / 20))),
+        ((143, 143), 2, True, layout.meter_to_needle(layout.reading(3))),
     ]
     panels = [compose(*shot) for shot in shots]
     for i, p in enumerate(panels, 1):
@@ -106,7 +107,7 @@ def main():
     # the meter at -20, -10, 0 and +3 VU, enlarged, to check the scale against the needle
     crops = []
     for db in (-20, -10, 0, 3):
-        p = compose((0, zero_db), 1, True, layout.meter_to_needle(0.64 * 10 ** (db / 20)))
+        p = compose((0, zero_db), 1, True, layout.meter_to_needle(layout.reading(db)))
         crops.append(p.crop((260, 55, 460, 170)).resize((400, 230), Image.LANCZOS))
     sheet = Image.new("RGBA", (800, 460))
     for i, c in enumerate(crops):
@@ -134,7 +135,7 @@ def alignment_report():
 
     lever = np.asarray(load("timingSwitchFilmstripImage.png"), dtype=np.float64)
     lw, lh = layout.SWITCH_FRAME_SIZE
-    for i in range(3):
+    for i in range(layout.SWITCH_FRAMES):
         f = lever[lh * i:lh * (i + 1)]
         # only the ball rises above the slot's upper edge
         top = f[:layout.SWITCH_SLOT[1] - 1, :, 3] > 128

@@ -5,9 +5,11 @@ artwork coordinates of each sample.
 """
 import numpy as np
 
+import common
 import layout
 
-SUPER = 2
+BASE_SUPER = 2
+SUPER = BASE_SUPER * common.SCALE
 W, H = layout.BACKGROUND_SIZE
 SW, SH = W * SUPER, H * SUPER
 CHEEK_LEFT, CHEEK_RIGHT = 42, 1159  # first plate column, first column of the right cheek

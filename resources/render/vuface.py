@@ -7,7 +7,7 @@ from PIL import Image, ImageDraw
 import common
 import layout
 
-SUPER = 4
+SUPER = 4 * common.SCALE
 W, H = layout.FACE_SIZE
 PX, PY = layout.face_pivot()
 
@@ -105,7 +105,7 @@ def face(lit):
     rgb = rgb * frame[..., None] ** 0.7
     srgb = np.clip(rgb, 0, 1) ** (1 / 2.2)
     img = common.to_image(np.concatenate([srgb, np.ones((h, w, 1))], axis=2))
-    return img.resize((W, H), Image.LANCZOS)
+    return img.resize(common.scaled_size((W, H)), Image.LANCZOS)
 
 
 def main():

@@ -1,5 +1,9 @@
 #include "dsp/AudioPath.h"
 
+#if ZOLQJR_FAST_ENGINE
+    #include "StateLanes.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +18,7 @@ namespace
         explicit Path (double sampleRate = 48000.0, bool slowGainReduction = true)
         {
             path.designMeters (sampleRate, slowGainReduction);
-            path.prepare (settings.timingType, sampleRate, settings.amount);
+            path.prepare (settings.timing, sampleRate, settings.amount);
             settings.sampleRate = sampleRate;
         }
 
@@ -41,7 +45,7 @@ namespace
         }
 
         AudioPath path;
-        AudioPath::BlockSettings settings { 2, 48000.0, 0.0, 1.0f, false };
+        AudioPath::BlockSettings settings { Timing::slow, 48000.0, 0.0, 1.0f, false };
         long position = 0;
     };
 
@@ -257,7 +261,7 @@ TEST (AudioPath, EverySupportedRateCompressesWithFiniteOutput)
     {
         AudioPath path;
         path.designMeters (rate, true);
-        path.prepare (2, rate, 1.0);
+        path.prepare (Timing::slow, rate, 1.0);
         const double usable = rate > 0.0 ? rate : 44100.0;
         const int n = (int) usable;
         std::vector<double> l ((size_t) n), r ((size_t) n);
@@ -268,7 +272,7 @@ TEST (AudioPath, EverySupportedRateCompressesWithFiniteOutput)
             inputPeak = std::max (inputPeak, std::abs (l[i]));
         }
 
-        path.beginBlock ({ 2, rate, 1.0, 1.0f, false });
+        path.beginBlock ({ Timing::slow, rate, 1.0, 1.0f, false });
         path.processStereo (l.data(), r.data(), n);
 
         for (size_t i = 0; i < (size_t) n; ++i)
@@ -277,3 +281,36 @@ TEST (AudioPath, EverySupportedRateCompressesWithFiniteOutput)
         EXPECT_LT (path.getGainReductionReading(), 0.65) << rate;
     }
 }
+
+#if ZOLQJR_FAST_ENGINE
+TEST (AudioPath, ANonFiniteValueInAnySignalStateIsRepairedAtTheEndOfTheBlock)
+{
+    for (bool stereo : { false, true })
+    {
+        Path running;
+        running.settings.amount = 0.8;
+        const auto signal = [&] (long i) { return running.sine (i, 0.25); };
+        running.run (4800, signal, stereo);
+        Path undamaged = running;
+        undamaged.run (64, signal, stereo);
+        const double level = maxAbs (undamaged.run (512, signal, stereo), 256);
+
+        for (const auto& lane : everyStateLane())
+        {
+            if (! isSignalState (lane))
+                continue;
+
+            Path damaged = running;
+            lane.write (damaged.path.getEngine().getState(), std::numeric_limits<double>::quiet_NaN());
+            damaged.run (64, signal, stereo);
+            ASSERT_TRUE (damaged.path.getEngine().isStateFinite()) << lane.name << "[" << lane.lane << "]";
+
+            const auto after = damaged.run (512, signal, stereo);
+            for (double y : after)
+                ASSERT_TRUE (std::isfinite (y)) << lane.name << "[" << lane.lane << "]";
+            // a rebuilt engine starts at rest, so it compresses less than the undamaged one at first
+            EXPECT_GT (maxAbs (after, 256), 0.9 * level) << lane.name << "[" << lane.lane << "] the engine runs again";
+        }
+    }
+}
+#endif

@@ -13,12 +13,10 @@
 
 namespace
 {
-constexpr int slow = 2;
-
-CompressorEngine preparedEngine (double h, double sampleRate = 48000.0, int timingType = slow)
+CompressorEngine preparedEngine (double h, double sampleRate = 48000.0, Timing timing = Timing::slow)
 {
     CompressorEngine engine;
-    engine.setup (timingType, sampleRate, h, 0.4 * h + 0.01, 0.1 * h + 0.51);
+    engine.setup (timing, sampleRate, h);
     return engine;
 }
 
@@ -82,7 +80,7 @@ TEST (CompressorEngine, SmallSignalGainIsAboutOnePointZeroThreeForAnyCompress)
 
 TEST (CompressorEngine, IdenticalInputsGiveIdenticalOutputs)
 {
-    auto engine = preparedEngine (0.7, 44100.0, 5);
+    auto engine = preparedEngine (0.7, 44100.0, Timing::automatic);
 
     for (int i = 0; i < 44100; ++i)
     {
@@ -144,10 +142,10 @@ TEST (CompressorEngine, CopiesAndNewEnginesRenderTheSame)
 
 TEST (CompressorEngine, NewSampleRateChangesCoefficientsOnly)
 {
-    auto running = preparedEngine (1.0, 44100.0, 1);
+    auto running = preparedEngine (1.0, 44100.0, Timing::fast);
     runStereoSine (running, 0.5, 1000.0, 44100.0, 0.5);
     auto reconfigured = running;
-    reconfigured.setup (2, 96000.0, 1.0, 0.41, 0.61);
+    reconfigured.setup (Timing::slow, 96000.0, 1.0);
 
     for (int s = 0; s < 4; ++s)
     {
@@ -240,7 +238,7 @@ TEST (CompressorEngine, NonFiniteStateIsDetectedAndARebuildRecovers)
     EXPECT_FALSE (engine.isStateFinite());
 
     engine = CompressorEngine {};
-    engine.setup (slow, 48000.0, 0.5, 0.21, 0.56);
+    engine.setup (Timing::slow, 48000.0, 0.5);
     EXPECT_TRUE (engine.isStateFinite());
     EXPECT_TRUE (std::isfinite (runStereoSine (engine, 0.25, 1000.0, 48000.0, 0.1)));
 }
@@ -318,8 +316,8 @@ TEST (CompressorEngine, ReferenceRenderIsBitExact)
             if (i % 512 == 0)
             {
                 const double h = std::array { 0.0, 0.3, 0.6, 1.0 }[static_cast<size_t> ((i / 512) % 4)];
-                const int timingType = std::array { 1, 2, 5 }[static_cast<size_t> ((i / 2048) % 3)];
-                engine.setup (timingType, c.sampleRate, h, 0.4 * h + 0.01, 0.1 * h + 0.51);
+                const auto timing = std::array { Timing::fast, Timing::slow, Timing::automatic }[static_cast<size_t> ((i / 2048) % 3)];
+                engine.setup (timing, c.sampleRate, h);
             }
 
             // bursts that drive the stages in and out of reduction

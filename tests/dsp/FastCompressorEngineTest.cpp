@@ -2,6 +2,7 @@
 #include "dsp/FastCompressorEngine.h"
 
 #include "SignalAnalysis.h"
+#include "StateLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ struct Material
 /** One block's set-up: timing type, sample rate and COMPRESS. */
 struct BlockSetup
 {
-    int timingType;
+    Timing timing;
     double sampleRate;
     double amount;
 };
@@ -79,7 +80,7 @@ struct Case
 template <typename Engine>
 void setUp (Engine& engine, const BlockSetup& s)
 {
-    engine.setup (s.timingType, s.sampleRate, s.amount, 0.4 * s.amount + 0.01, 0.1 * s.amount + 0.51);
+    engine.setup (s.timing, s.sampleRate, s.amount);
 }
 
 /** Runs both engines side by side, the fast one block-wise as the audio path does, and returns
@@ -148,18 +149,18 @@ std::vector<Case> allCases()
     for (bool stereo : { false, true })
     {
         for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
-            for (int timing : { 1, 2, 5 })
+            for (auto timing : { Timing::fast, Timing::slow, Timing::automatic })
                 for (double amount : { 0.0, 0.6, 1.0 })
                     cases.push_back ({ "fixed set-up", stereo, { { timing, rate, amount } }, 512, 1.0 });
 
         // every change of timing, with COMPRESS moving, in blocks of 64 and of odd length
-        cases.push_back ({ "timing changes", stereo, { { 1, 48000.0, 0.8 }, { 5, 48000.0, 0.8 }, { 2, 48000.0, 0.3 },
-                                                       { 5, 48000.0, 1.0 }, { 1, 48000.0, 0.0 }, { 2, 48000.0, 0.6 } },
+        cases.push_back ({ "timing changes", stereo, { { Timing::fast, 48000.0, 0.8 }, { Timing::automatic, 48000.0, 0.8 }, { Timing::slow, 48000.0, 0.3 },
+                                                       { Timing::automatic, 48000.0, 1.0 }, { Timing::fast, 48000.0, 0.0 }, { Timing::slow, 48000.0, 0.6 } },
                            64, 3.0 });
-        cases.push_back ({ "timing and rate changes", stereo, { { 5, 44100.0, 0.7 }, { 2, 96000.0, 0.9 }, { 1, 32000.0, 0.4 },
-                                                                { 7, 44100.0, 1.0 }, { 5, 0.0, 0.2 } },
+        cases.push_back ({ "timing and rate changes", stereo, { { Timing::automatic, 44100.0, 0.7 }, { Timing::slow, 96000.0, 0.9 }, { Timing::fast, 32000.0, 0.4 },
+                                                                { static_cast<Timing> (7), 44100.0, 1.0 }, { Timing::automatic, 0.0, 0.2 } },
                            97, 3.0 });
-        cases.push_back ({ "one frame per block", stereo, { { 5, 48000.0, 0.9 }, { 1, 48000.0, 0.9 }, { 2, 48000.0, 0.5 } },
+        cases.push_back ({ "one frame per block", stereo, { { Timing::automatic, 48000.0, 0.9 }, { Timing::fast, 48000.0, 0.9 }, { Timing::slow, 48000.0, 0.5 } },
                            1, 1.0 });
     }
 
@@ -184,7 +185,7 @@ TEST (FastCompressorEngine, RendersThePlainEngineWithinRounding)
             const double worst = largestDifference (c, FastCompressorEngine { set });
             worstOfAll = std::max (worstOfAll, worst);
             EXPECT_LE (worst, tolerance) << nameOf (set) << ", " << c.name << ", " << (c.stereo ? "stereo" : "mono")
-                                         << ", timing " << c.setups.front().timingType << ", "
+                                         << ", timing " << static_cast<int> (c.setups.front().timing) << ", "
                                          << c.setups.front().sampleRate << " Hz, h " << c.setups.front().amount;
         }
     }
@@ -195,7 +196,7 @@ TEST (FastCompressorEngine, RendersThePlainEngineWithinRounding)
 TEST (FastCompressorEngine, MonoFramesLeaveTheRightChannelAsThePlainEngineDoes)
 {
     // a second of mono, then stereo: the right chain must start from the state the plain one has
-    const Case c { "mono then stereo", true, { { 2, 48000.0, 0.7 }, { 5, 48000.0, 0.7 } }, 256, 2.0 };
+    const Case c { "mono then stereo", true, { { Timing::slow, 48000.0, 0.7 }, { Timing::automatic, 48000.0, 0.7 } }, 256, 2.0 };
 
     for (auto set : availableInstructionSets())
         EXPECT_LE (largestDifference (c, FastCompressorEngine { set }, 48000), 1e-7) << nameOf (set);
@@ -214,7 +215,7 @@ TEST (FastCompressorEngine, BlocksRenderTheSameBitsAsSingleFrames)
 
             for (int length : { 1, 31, 32, 33, 64, 65, 0, 2, 500, 3, 96 })
             {
-                const BlockSetup s { length % 2 == 0 ? 5 : 1, 48000.0, 0.8 };
+                const BlockSetup s { length % 2 == 0 ? Timing::automatic : Timing::fast, 48000.0, 0.8 };
                 setUp (byFrame, s);
                 setUp (byBlock, s);
 
@@ -261,8 +262,8 @@ TEST (FastCompressorEngine, ARepeatedSetUpRendersAsAFreshDesign)
         {
             FastCompressorEngine designing { set }, keeping { set };
             Material material;
-            const BlockSetup setups[] = { { 2, 48000.0, 0.7 }, { 5, 44100.0, 0.9 }, { 1, 44100.0, 0.3 } };
-            const BlockSetup other { 1, 96000.0, 0.1 };
+            const BlockSetup setups[] = { { Timing::slow, 48000.0, 0.7 }, { Timing::automatic, 44100.0, 0.9 }, { Timing::fast, 44100.0, 0.3 } };
+            const BlockSetup other { Timing::fast, 96000.0, 0.1 };
 
             for (int block = 0; block < 300; ++block)
             {
@@ -306,7 +307,7 @@ TEST (FastCompressorEngine, HugeInputStaysFiniteAndNonFiniteStateIsDetected)
         for (double huge : { 1e30, static_cast<double> (std::numeric_limits<float>::max()) })
         {
             FastCompressorEngine engine { set };
-            setUp (engine, { 5, 48000.0, 1.0 });
+            setUp (engine, { Timing::automatic, 48000.0, 1.0 });
 
             for (int i = 0; i < 48000; ++i)
             {
@@ -321,4 +322,37 @@ TEST (FastCompressorEngine, HugeInputStaysFiniteAndNonFiniteStateIsDetected)
             EXPECT_FALSE (engine.isStateFinite()) << nameOf (set);
         }
     }
+}
+
+TEST (FastCompressorEngine, ANonFiniteValueInAnyMemberOfTheStateIsDetected)
+{
+    FastCompressorEngine running;
+    setUp (running, { Timing::automatic, 48000.0, 0.8 });
+    Material material;
+
+    for (int i = 0; i < 4800; ++i)
+        running.processStereo (material.sample (i, 48000.0, 0), material.sample (i, 48000.0, 1));
+
+    ASSERT_TRUE (running.isStateFinite());
+    int numSignalLanes = 0;
+
+    for (const auto& lane : everyStateLane())
+    {
+        if (lane.kind == FastEngineState::Kind::mask)
+            continue;
+
+        numSignalLanes += isSignalState (lane) ? 1 : 0;
+
+        for (double value : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+        {
+            auto damaged = running;
+            lane.write (damaged.getState(), value);
+            // a cache is infinite by design until first computed, never NaN
+            const bool allowed = lane.kind == FastEngineState::Kind::cache && std::isinf (value);
+            EXPECT_EQ (damaged.isStateFinite(), allowed) << lane.name << "[" << lane.lane << "] = " << value;
+        }
+    }
+
+    // the list covers the channel, per-stage and chain-layout arrays, not a hand-picked few
+    EXPECT_GT (numSignalLanes, 60);
 }

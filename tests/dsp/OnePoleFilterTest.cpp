@@ -7,7 +7,7 @@
 TEST (OnePoleFilter, CoefficientIsTheTangentOfTheRcCoefficient)
 {
     OnePoleFilter f;
-    f.setup (OnePoleFilter::highPassMode, 48000.0, 0.0, 0.03183098861837907);
+    f.setup (48000.0, 0.0, 0.03183098861837907);
     EXPECT_EQ (f.coefficient, std::tan (1.0 / (48000.0 * 0.03183098861837907 + 1.0)));
     // close to the plain RC coefficient for a low corner (5 Hz): relative difference ~ c^2 / 3
     EXPECT_NEAR (f.coefficient, 1.0 / (48000.0 * 0.03183098861837907 + 1.0), 1e-9);
@@ -42,13 +42,13 @@ TEST (OnePoleFilter, EveryOutputUsesTheUpdatedState)
 TEST (OnePoleFilter, SetupKeepsTheState)
 {
     OnePoleFilter f;
-    f.setup (OnePoleFilter::smootherMode, 44100.0, 0.0, 0.01061032953945969);
+    f.setup (44100.0, 0.0, 0.01061032953945969);
 
     for (int i = 0; i < 100; ++i)
         f.lowPass (1.0);
 
     const double state = f.state;
-    f.setup (OnePoleFilter::smootherMode, 96000.0, 0.0, 0.01061032953945969);
+    f.setup (96000.0, 0.0, 0.01061032953945969);
     EXPECT_EQ (f.state, state);
     EXPECT_EQ (f.sampleRate, 96000.0);
 }

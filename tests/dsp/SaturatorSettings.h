@@ -1,15 +1,16 @@
 #pragma once
 
-#include <cmath>
+#include "dsp/EngineSettings.h"
 
-/** The set-up quantities the engine derives from the normalised COMPRESS value h. */
+/** The set-up quantities the engine derives for the saturators from the normalised COMPRESS value h. */
 struct SaturatorSettings
 {
     explicit SaturatorSettings (double h)
-        : saturationDrive (0.4 * h + 0.01),
-          curveShape (std::pow (saturationDrive, 0.4)),
-          compressDrive ((6.0 * h) * 1.6)
     {
+        const auto derived = EngineSettings::derive (Timing::slow, 48000.0, h);
+        saturationDrive = derived.saturationDrive;
+        curveShape = derived.curveShape;
+        compressDrive = derived.compressDrive;
     }
 
     double saturationDrive, curveShape, compressDrive;

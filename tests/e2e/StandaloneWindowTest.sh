@@ -3,7 +3,8 @@
 # checks each effect in screenshots by the mean colours of known regions of the window:
 # a click on the meter bypasses (the face dims, the lamp goes dark), POWER brings it back,
 # the logo opens the settings panel and its "X" closes it, a click on a timing caption moves
-# the lever, and dragging a knob changes its value read-out.
+# the lever, dragging a knob changes its value read-out, and the panel's context menu enlarges
+# the window, whose POWER then takes its click where it is drawn.
 #
 # Usage: StandaloneWindowTest.sh <Standalone executable>
 # Needs DISPLAY, xdotool and ImageMagick; exits with 77 (skipped) without them. The app runs
@@ -53,9 +54,9 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-# The editor is 721 by 296 pixels; the Standalone window adds its title and notification bars
-# above it and a border around it.
-readonly editorWidth=721 editorHeight=296
+# The editor is 721 by 296 pixels (until the test enlarges it); the Standalone window adds its
+# title and notification bars above it and a border around it.
+editorWidth=721 editorHeight=296
 
 mkdir -p "$work/home"
 HOME="$work/home" "$app" >"$work/app.log" 2>&1 &
@@ -256,6 +257,35 @@ shot dragged compressReadOutChanged
 expect "dragging COMPRESS turns the knob" knobTurned dragged
 expect "dragging COMPRESS changes its value read-out" compressReadOutChanged dragged
 expect "dragging COMPRESS leaves the MAKE-UP read-out alone" makeupReadOutAlone dragged
+
+# The panel's context menu (a right-click on the left cheek) with the arrow keys: the third
+# size, 150 %, the largest that fits the test display. The window follows, and POWER takes its
+# click where it is now drawn.
+xdotool mousemove --sync $((windowX + offsetX + 12)) $((windowY + offsetY + 150)) click 3
+sleep 0.5
+for key in Down Down Down Return; do
+    xdotool key "$key"
+    sleep 0.1
+done
+editorWidth=1081 editorHeight=444
+sleep 1
+xdotool windowmove --sync "$window" 0 0
+locate
+eval "$(xdotool getdisplaygeometry --shell)"
+readonly largeLamp="951 355 36 36"
+largeWindow()
+{
+    echo "$windowWidth >= $editorWidth && $windowHeight >= $editorHeight && $windowX + $windowWidth <= $WIDTH" \
+         "&& $windowY + $windowHeight <= $HEIGHT && $(painted "$1")"
+}
+largeLampDark() { echo "$(redness "$1" $largeLamp) < $lampOn - 0.15"; }
+largeLampOn() { echo "$(distance "$(redness "$1" $largeLamp)" "$lampOn") < 0.05"; }
+shot large largeWindow
+expect "the context menu's 150 % enlarges the window, on the display" largeWindow large
+expect "the lamp is drawn where 150 % puts it" largeLampOn large
+click 969 374
+shot largeBypassed largeLampDark
+expect "POWER at 150 % darkens the lamp" largeLampDark largeBypassed
 
 if [ $failures -gt 0 ]; then
     mkdir -p e2e-screenshots && cp "$work"/*.png e2e-screenshots/

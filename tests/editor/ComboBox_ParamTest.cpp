@@ -26,7 +26,7 @@ struct ComboBox_ParamTest : ::testing::Test
 };
 } // namespace
 
-TEST_F (ComboBox_ParamTest, ClickSelectsTheOtherItemAndWritesItsIndex)
+TEST_F (ComboBox_ParamTest, ClickSelectsTheOtherItemAndWritesItsIndexAsOneGesture)
 {
     EXPECT_EQ (box.getName(), "VuMode");
     EXPECT_EQ (box.getSelectedItemIndex(), -1) << "no items yet";
@@ -41,12 +41,12 @@ TEST_F (ComboBox_ParamTest, ClickSelectsTheOtherItemAndWritesItsIndex)
     box.mouseDown (MouseEvents::at (box, { 30.0f, 10.0f }));
     deliverSelectionChange();
     EXPECT_EQ (processor.vuMode->getIndex(), 1);
-    ASSERT_EQ (processor.events.size(), 1u);
-    EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::gestureBegin), 0);
+    ASSERT_EQ (processor.events.size(), 3u);
+    EXPECT_TRUE (processor.isOneCompleteGesture());
 }
 
-// The poll runs on a timer of its own, so it can come between a click and the click's
-// asynchronous notification; it must not put the old choice back.
+// The poll runs on a timer of its own and can come at any moment after a click, before the
+// message loop has delivered anything; it must not put the old choice back.
 TEST_F (ComboBox_ParamTest, PollBetweenAClickAndItsNotificationKeepsTheClick)
 {
     box.addItem ("GR", 11);

@@ -39,6 +39,16 @@ public:
         return (int) std::count_if (events.begin(), events.end(), [kind] (const Event& e) { return e.kind == kind; });
     }
 
+    // The events are one complete gesture on one parameter: begin, one or more values, end.
+    bool isOneCompleteGesture() const
+    {
+        if (events.size() < 3 || events.front().kind != Event::gestureBegin || events.back().kind != Event::gestureEnd)
+            return false;
+        const auto index = events.front().parameterIndex;
+        return std::all_of (events.begin(), events.end(), [index] (const Event& e) { return e.parameterIndex == index; })
+               && std::all_of (events.begin() + 1, events.end() - 1, [] (const Event& e) { return e.kind == Event::change; });
+    }
+
     juce::AudioParameterFloat* compress;
     juce::AudioParameterFloat* makeup;
     juce::AudioParameterChoice* timing;

@@ -2,14 +2,18 @@
 #include "MouseEvents.h"
 #include "TestSnapshot.h"
 #include "processor/Processor.h"
+#include "resources/Layout.h"
 #include "settings/SettingsFile.h"
 #include "tests/common/ComponentTestSupport.h"
+#include "tests/common/ImageComparison.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -127,8 +131,16 @@ TEST_F (EditorTest, KeepsItsFixedSizeWhateverTheHostAsks)
     }
 }
 
-TEST_F (EditorTest, LaysOutTheArtworkAtScaleSixTenths)
+TEST_F (EditorTest, LaysOutEveryChildOnItsAreaOfTheArtwork)
 {
+    // Each coordinate of an artwork area is scaled and rounded on its own.
+    const auto px = [s = editor->scale] (int artworkPixels) { return juce::roundToInt ((float)artworkPixels * s); };
+    const auto onWindow = [&px] (const Layout::Area& a)
+    { return juce::Rectangle<int> (px (a.x), px (a.y), px (a.width), px (a.height)); };
+
+    namespace areas = Layout::areas;
+    const auto captionZone = onWindow (areas::timingLabel);
+    const auto clickZone = onWindow (areas::meterFace).withTrimmedBottom (px (Layout::meter::clickStripHeight));
     struct Case
     {
         juce::Component* component;
@@ -136,23 +148,27 @@ TEST_F (EditorTest, LaysOutTheArtworkAtScaleSixTenths)
     };
     auto& e = *editor;
     const Case cases[] = {
-        { e.background.get(), { 0, 0, 721, 296 } },
-        { &e.settingsButton, { 298, 13, 118, 36 } },
-        { e.compressKnob.get(), { 74, 60, 140, 150 } },
-        { e.makeupKnob.get(), { 508, 60, 140, 150 } },
-        { e.meterFace.get(), { 256, 50, 208, 125 } },
-        { e.meterBypassButton.get(), { 256, 50, 208, 101 } },
-        { e.needle.get(), { 250, 74, 215, 98 } },
-        { e.vuModeBox.get(), { 415, 143, 49, 19 } },
-        { e.timingSwitch.get(), { 265, 201, 189, 70 } },
-        { e.timingLabels.get(), { 301, 235, 120, 30 } },
-        { e.powerButton.get(), { 610, 211, 73, 76 } },
-        { e.settingsPanel.get(), { 143, 17, 432, 241 } },
-        { &e.compressKnob->valueLabel, { 46, 133, 48, 16 } },
+        { e.background.get(), e.getLocalBounds() },
+        { &e.settingsButton, onWindow (areas::settingsButton) },
+        { e.compressKnob.get(), onWindow (areas::compressKnob) },
+        { e.makeupKnob.get(), onWindow (areas::makeupKnob) },
+        { e.meterFace.get(), onWindow (areas::meterFace) },
+        { e.meterBypassButton.get(), clickZone },
+        { e.needle.get(), onWindow (areas::needle) },
+        { e.vuModeBox.get(), onWindow (areas::vuModeBox) },
+        { e.timingSwitch.get(), onWindow (areas::timingSwitch) },
+        { e.timingLabels.get(), captionZone.withWidth (captionZone.getWidth() * Layout::lever::frames) },
+        { e.powerButton.get(), onWindow (areas::powerButton) },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (c.component->getBounds(), c.bounds) << c.component->getName();
+
+    // At six tenths: three caption zones of 40 pixels (not 120.6 rounded), the value label under
+    // the knob, and the panel as fractions of the window's width.
+    EXPECT_EQ (e.timingLabels->getBounds(), juce::Rectangle<int> (301, 235, 120, 30));
+    EXPECT_EQ (e.compressKnob->valueLabel.getBounds(), juce::Rectangle<int> (46, 133, 48, 16));
+    EXPECT_EQ (e.settingsPanel->getBounds(), juce::Rectangle<int> (143, 17, 432, 241));
 }
 
 TEST_F (EditorTest, StacksTheChildrenFromTheMeterFaceUpToThePanel)
@@ -189,7 +205,7 @@ TEST_F (EditorTest, TooltipsFollowThePanelBeforeSaving)
 
 TEST_F (EditorTest, SavedTooltipSettingOpensTheWindowWithTooltips)
 {
-    writeGlobalSettings (getSettingsFile(), 1.0, 0, true, true, true);
+    writeGlobalSettings (getSettingsFile(), { 1.0, 0, true, true, true });
     open();
     EXPECT_NE (editor->tooltipWindow, nullptr);
 }
@@ -215,7 +231,7 @@ TEST_F (EditorTest, LogoTogglesThePanelAndHidingItKeepsUnsavedValuesForThisWindo
 
     open();
     editor->timerCallback();
-    EXPECT_TRUE (panel().knobValuesVisible);
+    EXPECT_TRUE (panel().workingValues.knobValuesVisible);
     EXPECT_TRUE (editor->compressKnob->valueLabel.isVisible());
     EXPECT_TRUE (editor->makeupKnob->valueLabel.isVisible());
 }
@@ -231,7 +247,7 @@ TEST_F (EditorTest, KnobDragDistanceFollowsTheSensitivityAndTheLeverNeedsOneHund
 
     for (const auto& c : cases)
     {
-        panel().knobSensitivity = c.sensitivity;
+        panel().workingValues.knobSensitivity = c.sensitivity;
         editor->timerCallback();
 
         for (auto* knob : { editor->compressKnob.get(), editor->makeupKnob.get() })
@@ -286,16 +302,16 @@ TEST_F (EditorTest, KnobModeFollowsThePanelAndCancelRestoresTheSavedMode)
 
 TEST_F (EditorTest, UnknownKnobModeFromTheFileLeavesTheDragModeAlone)
 {
-    writeGlobalSettings (getSettingsFile(), 1.0, 7, false, true, true);
+    writeGlobalSettings (getSettingsFile(), { 1.0, 7, false, true, true });
     open();
-    ASSERT_EQ (panel().knobMode, 7);
+    ASSERT_EQ (panel().workingValues.knobMode, 7);
 
     editor->timerCallback();
     EXPECT_EQ (editor->compressKnob->knob.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
 
-    panel().knobMode = 1;
+    panel().workingValues.knobMode = 1;
     editor->timerCallback();
-    panel().knobMode = 7;
+    panel().workingValues.knobMode = 7;
     editor->timerCallback();
     EXPECT_EQ (editor->compressKnob->knob.getSliderStyle(), juce::Slider::RotaryHorizontalDrag);
     EXPECT_EQ (editor->makeupKnob->knob.getSliderStyle(), juce::Slider::RotaryHorizontalDrag);
@@ -410,4 +426,139 @@ TEST_F (EditorTest, ClicksOnTheMeterAndOnPowerToggleBypassExceptInTheLowestStrip
             EXPECT_EQ (brightness (*editor->meterFace) < faceBrightness, expected) << "the face dims when bypassed";
         }
     }
+}
+
+namespace
+{
+    struct SizeCase
+    {
+        int percent;
+        juce::Rectangle<int> window;
+    };
+    const SizeCase sizeCases[] = {
+        { 100, { 0, 0, 721, 296 } },
+        { 125, { 0, 0, 901, 370 } },
+        { 150, { 0, 0, 1081, 444 } },
+        { 200, { 0, 0, 1442, 592 } },
+    };
+
+} // namespace
+
+TEST_F (EditorTest, EveryWindowSizeEnlargesTheWindowAndEveryChildWithIt)
+{
+    for (const auto& c : sizeCases)
+    {
+        editor->setWindowSize (c.percent);
+        EXPECT_EQ (editor->getBounds(), c.window) << c.percent;
+        // a host asking for another size gets this one back
+        editor->setBounds (0, 0, 300, 100);
+        EXPECT_EQ (editor->getBounds(), c.window) << c.percent;
+
+        const auto factor = (float) c.percent / 100.0f;
+        juce::Component* children[] = { editor->background.get(), editor->compressKnob.get(), editor->needle.get(),
+                                        editor->powerButton.get(), editor->settingsPanel.get() };
+        for (auto* child : children)
+        {
+            const auto drawn = editor->getLocalArea (child, child->getLocalBounds().toFloat());
+            const auto expected = child->getBounds().toFloat() * factor;
+            EXPECT_NEAR (drawn.getX(), expected.getX(), 1e-3) << child->getName() << " at " << c.percent;
+            EXPECT_NEAR (drawn.getY(), expected.getY(), 1e-3) << child->getName() << " at " << c.percent;
+            EXPECT_NEAR (drawn.getWidth(), expected.getWidth(), 1e-3) << child->getName() << " at " << c.percent;
+            EXPECT_NEAR (drawn.getHeight(), expected.getHeight(), 1e-3) << child->getName() << " at " << c.percent;
+        }
+    }
+
+    editor->setWindowSize (110);
+    EXPECT_EQ (editor->getWindowSize(), 200) << "a size the menu does not offer is ignored";
+}
+
+TEST_F (EditorTest, ClicksLandWhereTheControlsAreDrawnAtEverySize)
+{
+    for (const auto& c : sizeCases)
+    {
+        editor->setWindowSize (c.percent);
+        const auto factor = (float) c.percent / 100.0f;
+        const auto drawnCentre = [&] (juce::Component& child) {
+            return (child.getBounds().getCentre().toFloat() * factor).roundToInt();
+        };
+
+        const auto bypassed = processor.bypassParam->get();
+        clickAt (drawnCentre (*editor->powerButton));
+        tickAll (*editor);
+        EXPECT_NE (processor.bypassParam->get(), bypassed) << "POWER at " << c.percent;
+        EXPECT_EQ (editor->powerButton->getToggleState(), processor.bypassParam->get()) << c.percent;
+
+        // the captions' click zones: the left one is FAST, the right one AUTO
+        const auto labels = editor->timingLabels->getBounds().toFloat() * factor;
+        for (const auto& [share, index] : { std::pair { 1.0f / 6.0f, 0 }, std::pair { 5.0f / 6.0f, 2 } })
+        {
+            clickAt ({ juce::roundToInt (labels.getX() + share * labels.getWidth()),
+                       juce::roundToInt (labels.getCentreY()) });
+            EXPECT_EQ (processor.timingParam->getIndex(), index) << c.percent;
+        }
+    }
+}
+
+TEST_F (EditorTest, PanelContextMenuOffersTheSizesAndEveryNewWindowOpensAtTheChosenOne)
+{
+    const auto menu = editor->windowSizeMenu();
+    juce::StringArray names;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSectionHeader)
+            names.add (it.getItem().text + (it.getItem().isTicked ? " ticked" : ""));
+    EXPECT_EQ (names, juce::StringArray ({ "100 % ticked", "125 %", "150 %", "200 %" }));
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "150 %")
+            it.getItem().action();
+    EXPECT_EQ (editor->getBounds(), sizeCases[2].window);
+    EXPECT_EQ (readWindowSize (getSettingsFile()), 150);
+
+    // the settings panel's save keeps the size
+    editor->settingsPanel->setVisible (true);
+    clickPanel ("buttonSetSave");
+    open();
+    EXPECT_EQ (editor->getWindowSize(), 150);
+    EXPECT_EQ (editor->getBounds(), sizeCases[2].window);
+}
+
+TEST_F (EditorTest, DoubledArtworkAtDisplayScaleTwoAgreesWithTheStandardSetDownscaled)
+{
+    tickAll (*editor);
+    const auto standard = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto sharp = editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);
+    ASSERT_EQ (sharp.getWidth(), 1442);
+
+    const auto d = difference (standard, halved (sharp), 24);
+    EXPECT_LT (d.mean, 2.0);
+    EXPECT_LT (d.shareBeyond, 0.01);
+
+    // the doubled set is what drew it: the standard one enlarged is visibly softer
+    juce::Image enlarged (juce::Image::ARGB, 1442, 592, true);
+    {
+        juce::Graphics g (enlarged);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed (standard, juce::AffineTransform::scale (2.0f));
+    }
+    EXPECT_GT (difference (sharp, enlarged, 24).mean, d.mean);
+}
+
+TEST_F (EditorTest, HostScaleFactorDrawsAsTheSameWindowSize)
+{
+    editor->setWindowSize (200);
+    tickAll (*editor);
+    const auto sized = editor->createComponentSnapshot (editor->getLocalBounds());
+
+    Processor other;
+    Editor hostScaled (other);
+    juce::Component host;
+    host.setBounds (0, 0, 1442, 592);
+    host.addAndMakeVisible (hostScaled);
+    hostScaled.setScaleFactor (2.0f);
+    tickAll (hostScaled);
+    const auto scaled = host.createComponentSnapshot (host.getLocalBounds());
+
+    const auto d = difference (sized, scaled, 24);
+    EXPECT_LT (d.mean, 0.5);
+    EXPECT_LT (d.shareBeyond, 0.002);
 }

@@ -143,7 +143,7 @@ TEST_F (FilmstripSliderTest, WithoutFilmstripDrawsTheVectorKnobWithItsPointer)
     EXPECT_EQ (snapshot.getPixelAt (5, 5).getAlpha(), 0) << "outside the body";
 }
 
-TEST_F (FilmstripSliderTest, ResetClicksWriteTheDefaultWithoutAGesture)
+TEST_F (FilmstripSliderTest, ResetClicksWriteTheDefaultAsOneGesture)
 {
     struct Case
     {
@@ -166,9 +166,12 @@ TEST_F (FilmstripSliderTest, ResetClicksWriteTheDefaultWithoutAGesture)
         MouseEvents::click (knob, c.mods, c.clicks);
 
         EXPECT_EQ (processor.makeup->get(), 0.0f) << c.name;
-        EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::change), 1) << c.name;
-        EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::gestureBegin), 0) << c.name;
-        EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::gestureEnd), 0) << c.name;
+        EXPECT_EQ (processor.events.size(), 3u) << c.name;
+        EXPECT_TRUE (processor.isOneCompleteGesture()) << c.name;
+
+        processor.events.clear();
+        MouseEvents::click (knob, c.mods, c.clicks);
+        EXPECT_TRUE (processor.events.empty()) << c.name << ": a reset at the default sends nothing";
     }
 
     FilmstripSlider_Param_Choice timingSwitch (processor.timing);
@@ -236,5 +239,44 @@ TEST_F (FilmstripSliderTest, ShiftWheelMovesByOneStep)
         EXPECT_FLOAT_EQ (processor.compress->get(), c.expected) << c.deltaY << (c.shift ? " with Shift" : "");
         EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::gestureBegin), 1);
         EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::gestureEnd), 1);
+    }
+}
+
+namespace
+{
+// A frame source whose frames tell the frame and the set they were asked for: the red channel
+// the frame, the blue one 255 for the doubled set.
+juce::Image encodedFrame (int frame, Artwork::Resolution resolution)
+{
+    const auto doubled = resolution == Artwork::Resolution::doubled;
+    juce::Image image (juce::Image::ARGB, doubled ? 2 * frameSize : frameSize, doubled ? 2 * frameSize : frameSize,
+                       false);
+    image.clear (image.getBounds(), juce::Colour ((juce::uint8) frame, 0, (juce::uint8) (doubled ? 255 : 0)));
+    return image;
+}
+} // namespace
+
+TEST_F (FilmstripSliderTest, FrameSourceGivesTheFrameShownInTheSetTheScreenWants)
+{
+    FilmstripSlider_Param knob (processor.compress);
+    knob.setSize (frameSize * 4, frameSize * 4);
+    knob.setFrames (&encodedFrame, 144);
+
+    struct Case
+    {
+        float value;
+        float displayScale;
+        int frame;
+        bool doubled;
+    };
+    // the window's standard scale draws 0.6 window pixels per artwork pixel
+    const Case cases[] = { { 0.0f, 1.0f, 0, false }, { 48.0f, 1.0f, 143, false }, { 24.0f, 2.0f, 72, true } };
+    for (const auto& c : cases)
+    {
+        knob.setValue (c.value, juce::dontSendNotification);
+        const auto snapshot = knob.createComponentSnapshot (knob.getLocalBounds(), true, c.displayScale);
+        const auto pixel = snapshot.getPixelAt (snapshot.getWidth() / 2, snapshot.getHeight() / 2);
+        EXPECT_EQ (pixel.getRed(), c.frame) << c.value;
+        EXPECT_EQ (pixel.getBlue() == 255, c.doubled) << c.value;
     }
 }

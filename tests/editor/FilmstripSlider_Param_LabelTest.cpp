@@ -77,7 +77,8 @@ TEST_F (FilmstripSlider_Param_LabelTest, TypedValuesAreReadLeniently)
 
         EXPECT_FLOAT_EQ (processor.makeup->get(), c.expected) << c.typed;
         EXPECT_EQ (control.valueLabel.getText(), juce::String (c.shown)) << c.typed;
-        EXPECT_EQ (processor.countOf (ControlsTestProcessor::Event::gestureBegin), 0) << c.typed;
+        EXPECT_EQ (processor.events.size(), 3u) << c.typed;
+        EXPECT_TRUE (processor.isOneCompleteGesture()) << c.typed;
     }
 }
 

@@ -52,9 +52,9 @@ TEST_F (RadioButtonTest, ClickWritesOnlyTheClickedIndex)
     MouseEvents::click (*row.buttons[2]);
 
     EXPECT_EQ (processor.timing->getIndex(), 2);
-    ASSERT_EQ (processor.events.size(), 1u);
-    EXPECT_EQ (processor.events[0].kind, ControlsTestProcessor::Event::change);
-    EXPECT_FLOAT_EQ (processor.events[0].normalisedValue, 1.0f);
+    ASSERT_EQ (processor.events.size(), 3u);
+    EXPECT_TRUE (processor.isOneCompleteGesture());
+    EXPECT_FLOAT_EQ (processor.events[1].normalisedValue, 1.0f);
     EXPECT_EQ (states(), (std::vector<bool> { false, false, true }));
 
     processor.events.clear();
@@ -72,6 +72,7 @@ TEST_F (RadioButtonTest, ClickAfterAnUnseenHostChangeWritesOnlyTheClickedIndex)
     MouseEvents::click (*row.buttons[0]);
 
     EXPECT_EQ (processor.timing->getIndex(), 0);
-    ASSERT_EQ (processor.events.size(), 1u) << "the button switched off must not write its index";
-    EXPECT_FLOAT_EQ (processor.events[0].normalisedValue, 0.0f);
+    ASSERT_EQ (processor.events.size(), 3u) << "the button switched off must not write its index";
+    EXPECT_TRUE (processor.isOneCompleteGesture());
+    EXPECT_FLOAT_EQ (processor.events[1].normalisedValue, 0.0f);
 }

@@ -21,18 +21,19 @@ struct ToggleButtonBindingTest : ::testing::Test
 using BoundButtons = ::testing::Types<ImageButton_Param, TextButton_Param>;
 TYPED_TEST_SUITE (ToggleButtonBindingTest, BoundButtons);
 
-TYPED_TEST (ToggleButtonBindingTest, ClicksWriteTheToggleStateWithoutAGesture)
+TYPED_TEST (ToggleButtonBindingTest, EachClickWritesTheToggleStateAsOneGesture)
 {
     auto& bypass = *this->processor.bypass;
     EXPECT_EQ (this->button.getName(), "Bypass");
 
-    MouseEvents::click (this->button);
-    EXPECT_TRUE (bypass.get());
-    MouseEvents::click (this->button);
-    EXPECT_FALSE (bypass.get());
-
-    ASSERT_EQ (this->processor.events.size(), 2u) << "two changes, no gestures";
-    EXPECT_EQ (this->processor.countOf (ControlsTestProcessor::Event::change), 2);
+    for (const auto expected : { true, false })
+    {
+        this->processor.events.clear();
+        MouseEvents::click (this->button);
+        EXPECT_EQ (bypass.get(), expected);
+        ASSERT_EQ (this->processor.events.size(), 3u);
+        EXPECT_TRUE (this->processor.isOneCompleteGesture());
+    }
 }
 
 TYPED_TEST (ToggleButtonBindingTest, FollowsTheParameterWithoutWritingBack)

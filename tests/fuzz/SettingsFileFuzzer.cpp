@@ -1,6 +1,6 @@
 // Writes arbitrary bytes as the per-user settings file, as a hand edit, a broken disk or another
 // program might leave it, and reads it back: the reader must never fail and must always give a
-// finite knob sensitivity inside its range.
+// finite knob sensitivity inside its range, and the window size's reader must never fail either.
 
 #include "settings/SettingsFile.h"
 #include "tests/common/TempHome.h"
@@ -41,5 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         std::fprintf (stderr, "settings file fuzzer: knob sensitivity %g is out of range\n", (double) sensitivity);
         std::abort();
     }
+
+    // The window size is read from a child element of the same document.
+    readWindowSize (file);
     return 0;
 }

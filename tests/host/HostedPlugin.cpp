@@ -9,15 +9,15 @@ namespace
         return std::make_unique<juce::LV2PluginFormat>();
     }
 
-    std::unique_ptr<juce::AudioPluginFormat> makeScannedFormat (HostedPlugin::Format format)
+    std::unique_ptr<juce::AudioPluginFormat> makeScannedFormat (HostedPlugin::Format format, const juce::File& bundle)
     {
         auto pluginFormat = makeFormat (format);
 
-        // JUCE's LV2 host only scans fixed folders by itself: hand it the build's LV2 folder,
+        // JUCE's LV2 host only scans fixed folders by itself: hand it the bundle's folder,
         // once per format object as a host does (every further scan leaks inside the LV2 SDK).
         if (format == HostedPlugin::Format::lv2)
         {
-            const auto folder = juce::File (ZOLQJR_LV2_BUNDLE).getParentDirectory();
+            const auto folder = bundle.getParentDirectory();
             pluginFormat->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true, false);
         }
         return pluginFormat;
@@ -29,21 +29,33 @@ const char* HostedPlugin::nameOf (Format format)
     return format == Format::vst3 ? "VST3" : "LV2";
 }
 
+juce::File HostedPlugin::builtBundle (Format format)
+{
+    return juce::File (format == Format::vst3 ? ZOLQJR_VST3_BUNDLE : ZOLQJR_LV2_BUNDLE);
+}
+
 std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (Format format, double sampleRate, int blockSize,
                                                                juce::String& error)
+{
+    return load (format, builtBundle (format), sampleRate, blockSize, error);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (Format format, const juce::File& bundle,
+                                                               double sampleRate, int blockSize, juce::String& error)
 {
     // The format object must outlive the instances it makes; keep one of each for the process.
     static std::unique_ptr<juce::AudioPluginFormat> formats[2];
     auto& pluginFormat = formats[format == Format::vst3 ? 0 : 1];
     if (pluginFormat == nullptr)
-        pluginFormat = makeScannedFormat (format);
+        pluginFormat = makeScannedFormat (format, bundle);
 
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    pluginFormat->findAllTypesForFile (descriptions, format == Format::vst3 ? ZOLQJR_VST3_BUNDLE : ZOLQJR_LV2_URI);
+    const auto fileOrIdentifier = format == Format::vst3 ? bundle.getFullPathName() : juce::String (ZOLQJR_LV2_URI);
+    pluginFormat->findAllTypesForFile (descriptions, fileOrIdentifier);
 
     if (descriptions.isEmpty())
     {
-        error = "no plug-in found in the built bundle";
+        error = "no plug-in found in " + bundle.getFullPathName();
         return nullptr;
     }
 

@@ -1,9 +1,12 @@
+#include "tests/common/ComponentTestSupport.h"
 #include "tests/common/TempHome.h"
 #include "tests/host/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using HostedPlugin::Format;
 
@@ -188,6 +191,86 @@ TEST_P (HostedPluginTest, OpensAndClosesItsFixedSizeWindow)
 
     editor.reset();
     EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+}
+
+TEST_P (HostedPluginTest, WindowOpensAtTheSavedSizeAndFollowsTheHostsScale)
+{
+    // A settings file as the window's context menu leaves it after choosing 200 %.
+    const TempHome home;
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Quillmoor/ZOLQjr/settings.xml");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.0\" setKnobMode=\"0\" "
+                                           "setTooltips=\"0\" setGRmeterToVU=\"1\" setKnobValues=\"1\">"
+                                           "<window size=\"200\"/></QuillmoorZOLQjrSettings>"));
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1442);
+    EXPECT_EQ (editor->getHeight(), 592);
+
+    // The host's scale reaches the plug-in, whose window grows with it.
+    editor->setScaleFactor (2.0f);
+    deliverMessages();
+    EXPECT_EQ (editor->getWidth(), 2884);
+    EXPECT_EQ (editor->getHeight(), 1184);
+}
+
+TEST (HostedVst3, BypassIsTheHostsOneBypassSwitch)
+{
+    juce::String error;
+    auto plugin = HostedPlugin::load (Format::vst3, sampleRate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    const auto& parameters = plugin->getParameters();
+    EXPECT_EQ (parameters.size(), 5) << "no bypass added by the wrapper";
+    const auto bypasses = std::count_if (parameters.begin(), parameters.end(),
+                                         [] (auto* p) { return p->getName (128) == "Bypass"; });
+    EXPECT_EQ (bypasses, 1);
+    EXPECT_EQ (plugin->getBypassParameter(), HostedPlugin::findParameter (*plugin, "Bypass"));
+}
+
+TEST_P (HostedPluginTest, HostBypassSwitchCrossfadesToTheDrySignal)
+{
+    // The host's own switch: "Bypass" in VST3, the lv2:enabled port in LV2.
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto* hostBypass = plugin->getBypassParameter();
+    ASSERT_NE (hostBypass, nullptr);
+
+    HostedPlugin::findParameter (*plugin, "Compress")->setValueNotifyingHost (1.0f);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<float> largestDifference;
+
+    // Blocks 0-19 settle compressed, the switch goes on before block 20; per block, the largest
+    // distance of the output from the input.
+    for (int block = 0; block < 30; ++block)
+    {
+        if (block == 20)
+            hostBypass->setValueNotifyingHost (1.0f);
+
+        const auto input = [block] (int i)
+        { return 0.5f * std::sin (0.05f * (float) (block * blockSize + i)); };
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, input (i));
+
+        plugin->processBlock (buffer, midi);
+
+        float difference = 0.0f;
+        for (int i = 0; i < blockSize; ++i)
+            difference = std::max (difference, std::abs (buffer.getSample (0, i) - input (i)));
+        largestDifference.push_back (difference);
+    }
+
+    // A hard switch would be dry at once; the crossfade takes about a hundred samples. Within
+    // 1e-5 of dry: float samples.
+    EXPECT_GT (largestDifference[19], 0.1f) << "compressed before the switch";
+    EXPECT_GT (largestDifference[20], 1e-3f) << "the first block still fades";
+    EXPECT_LT (largestDifference[29], 1e-5f) << "dry after the fade";
 }
 
 TEST (HostedLv2Bundle, ManifestNamesTheRealUri)

@@ -8,6 +8,9 @@
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+#include <unistd.h>
+
+#include <memory>
 #include <vector>
 
 // Xlib's own definition of the connection, for the client's window ID base; last, since it
@@ -114,6 +117,35 @@ bool HostedWindow::whenXIsQuiet (const std::function<void()>& action)
                                                       return true;
                                                   });
                       });
+}
+
+bool HostedWindow::waitForNextEventLoopRound()
+{
+    // A pipe with a byte in it is readable at every poll, so its callback runs in the first round
+    // that polls after the callback was registered; it unregisters itself there.
+    int pipeEnds[2];
+    if (::pipe (pipeEnds) != 0)
+        return false;
+    if (::write (pipeEnds[1], "x", 1) != 1)
+    {
+        ::close (pipeEnds[0]);
+        ::close (pipeEnds[1]);
+        return false;
+    }
+
+    auto polled = std::make_shared<juce::WaitableEvent>();
+    onMessageThread ([&]
+                     {
+                         juce::LinuxEventLoop::registerFdCallback (pipeEnds[0], [polled] (int fd)
+                                                                   {
+                                                                       juce::LinuxEventLoop::unregisterFdCallback (fd);
+                                                                       polled->signal();
+                                                                   });
+                     });
+    polled->wait();
+    ::close (pipeEnds[0]);
+    ::close (pipeEnds[1]);
+    return true;
 }
 
 bool HostedWindow::waitForPluginWindow (juce::Component& editor)

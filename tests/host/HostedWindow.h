@@ -20,6 +20,15 @@ namespace HostedWindow
     // `action`, if the connection never comes to rest within a generous limit (a hung server).
     bool whenXIsQuiet (const std::function<void()>& action);
 
+    // Waits, off the message thread, until the message thread's event loop has begun a new round:
+    // polled its file descriptors again and started their callbacks. A round runs the callbacks
+    // of every descriptor that was readable when it polled, even one unregistered meanwhile; so
+    // once a hosted window is deleted, this lets the callbacks of the plug-in's descriptors
+    // (which its window registers with the host's run loop) that an earlier round collected run
+    // while the instance, and the run loop they call, still exist. Returns false if it cannot
+    // make the descriptor it waits with.
+    bool waitForNextEventLoopRound();
+
     // Waits until a viewable window of another X client (the plug-in's own) of the editor's size
     // lies inside the editor's window, which is on the desktop. Returns false if none appears
     // within a generous limit.

@@ -110,7 +110,7 @@ TEST (Processor, AnswersCapabilitiesAndSingleProgram)
     EXPECT_FALSE (p.isMidiEffect());
     EXPECT_TRUE (p.supportsDoublePrecisionProcessing());
     EXPECT_TRUE (p.hasEditor());
-    EXPECT_EQ (p.getBypassParameter(), nullptr);
+    EXPECT_EQ (p.getBypassParameter(), p.bypassParam);
 
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getProgramName (3), juce::String ("Default"));

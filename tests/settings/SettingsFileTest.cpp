@@ -172,8 +172,18 @@ TEST_F (SettingsFileTest, BooleansAreTrueExactlyWhenTheFirstCharacterSaysSo)
         bool expected;
     };
     const Case cases[] = {
-        { "1", true }, { "yes", true }, { "True", true }, { " 1", true }, { "Y", true }, { "t", true },
-        { "0", false }, { "no", false }, { "false", false }, { "", false }, { " ", false }, { "2", false },
+        { "1", true },
+        { "yes", true },
+        { "True", true },
+        { " 1", true },
+        { "Y", true },
+        { "t", true },
+        { "0", false },
+        { "no", false },
+        { "false", false },
+        { "", false },
+        { " ", false },
+        { "2", false },
     };
 
     for (const auto& c : cases)
@@ -206,17 +216,15 @@ TEST_F (SettingsFileTest, WriterCreatesTheFoldersAndWritesTheExactDocument)
 {
     struct Case
     {
-        double sensitivity;
-        int mode;
-        bool tooltips, meterSlow, knobValues;
+        GlobalSettings written;
         const char* text;
     };
     const Case cases[] = {
-        { 1.0, 0, false, true, true,
+        { { 1.0, 0, false, true, true },
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
           "<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.0\" setKnobMode=\"0\" setTooltips=\"0\" setGRmeterToVU=\"1\"\r\n"
           "                         setKnobValues=\"1\"/>\r\n" },
-        { 0.75, -1, true, false, false,
+        { { 0.75, -1, true, false, false },
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
           "<QuillmoorZOLQjrSettings setKnobSensitivity=\"0.75\" setKnobMode=\"-1\" setTooltips=\"1\" setGRmeterToVU=\"0\"\r\n"
           "                         setKnobValues=\"0\"/>\r\n" },
@@ -225,7 +233,7 @@ TEST_F (SettingsFileTest, WriterCreatesTheFoldersAndWritesTheExactDocument)
     for (const auto& c : cases)
     {
         file.getParentDirectory().getParentDirectory().deleteRecursively();
-        EXPECT_TRUE (writeGlobalSettings (file, c.sensitivity, c.mode, c.tooltips, c.meterSlow, c.knobValues));
+        EXPECT_TRUE (writeGlobalSettings (file, c.written));
         EXPECT_EQ (file.loadFileAsString(), juce::String (c.text));
         EXPECT_EQ (filesInFolder(), juce::StringArray ("settings.xml")) << "no temporary file may stay behind";
     }
@@ -235,31 +243,29 @@ TEST_F (SettingsFileTest, WrittenValuesReadBack)
 {
     struct Case
     {
-        double sensitivity;
-        int mode;
-        bool tooltips, meterSlow, knobValues;
+        GlobalSettings written;
         GlobalSettings expected;
     };
     const Case cases[] = {
-        { 0.3, 0, true, true, false, { 0.3f, 0, true, true, false } },
-        { 1.8, 2, false, false, true, { 1.8f, 2, false, false, true } },
-        { 0.123456789, -1, true, true, true, { 0.3f, -1, true, true, true } },
-        { 1.23456789, 1, false, true, false, { 1.23456789f, 1, false, true, false } },
+        { { 0.3, 0, true, true, false }, { 0.3f, 0, true, true, false } },
+        { { 1.8, 2, false, false, true }, { 1.8f, 2, false, false, true } },
+        { { 0.123456789, -1, true, true, true }, { 0.3f, -1, true, true, true } },
+        { { 1.23456789, 1, false, true, false }, { 1.23456789f, 1, false, true, false } },
     };
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (writeGlobalSettings (file, c.sensitivity, c.mode, c.tooltips, c.meterSlow, c.knobValues));
-        expectSettings (readGlobalSettings (file), c.expected, juce::String (c.sensitivity));
+        ASSERT_TRUE (writeGlobalSettings (file, c.written));
+        expectSettings (readGlobalSettings (file), c.expected, juce::String (c.written.knobSensitivity));
     }
 }
 
 TEST_F (SettingsFileTest, IdenticalRewriteGivesIdenticalBytes)
 {
-    ASSERT_TRUE (writeGlobalSettings (file, 0.6180339887, 1, true, false, true));
+    ASSERT_TRUE (writeGlobalSettings (file, { 0.6180339887, 1, true, false, true }));
     juce::MemoryBlock first, second;
     ASSERT_TRUE (file.loadFileAsData (first));
-    ASSERT_TRUE (writeGlobalSettings (file, 0.6180339887, 1, true, false, true));
+    ASSERT_TRUE (writeGlobalSettings (file, { 0.6180339887, 1, true, false, true }));
     ASSERT_TRUE (file.loadFileAsData (second));
     EXPECT_EQ (first, second);
 }
@@ -269,10 +275,10 @@ TEST_F (SettingsFileTest, ReadOnlyFileIsReplacedAndLeftWritable)
     writeElement ("setKnobMode=\"2\"");
     ASSERT_TRUE (file.setReadOnly (true));
 
-    EXPECT_TRUE (writeGlobalSettings (file, 1.0, 1, false, false, false));
+    EXPECT_TRUE (writeGlobalSettings (file, { 1.0, 1, false, false, false }));
     EXPECT_EQ (readGlobalSettings (file).knobMode, 1);
 
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_NE (info.st_mode & S_IWUSR, 0u);
 }
@@ -286,7 +292,7 @@ TEST_F (SettingsFileTest, WriterReplacesTheFileInOneStep)
     const auto link = file.getSiblingFile ("old-link.xml");
     ASSERT_EQ (::link (file.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
 
-    ASSERT_TRUE (writeGlobalSettings (file, 1.0, 1, false, false, false));
+    ASSERT_TRUE (writeGlobalSettings (file, { 1.0, 1, false, false, false }));
     EXPECT_EQ (link.loadFileAsString(), oldText);
     EXPECT_EQ (readGlobalSettings (file).knobMode, 1);
     EXPECT_EQ (filesInFolder(), juce::StringArray ("old-link.xml", "settings.xml"));
@@ -311,7 +317,7 @@ TEST_F (SettingsFileTest, FailedWriteLeavesThePreviousStateAsItWas)
         bool written = true;
         {
             NoRoomForFiles full;
-            written = writeGlobalSettings (file, 1.0, 1, true, true, true);
+            written = writeGlobalSettings (file, { 1.0, 1, true, true, true });
         }
 
         EXPECT_FALSE (written);
@@ -335,7 +341,53 @@ TEST_F (SettingsFileTest, WriterFailsQuietlyWhenTheFolderCannotBeCreated)
     ASSERT_TRUE (blocker.getParentDirectory().createDirectory());
     ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
 
-    EXPECT_FALSE (writeGlobalSettings (file, 1.0, 0, false, true, true));
+    EXPECT_FALSE (writeGlobalSettings (file, { 1.0, 0, false, true, true }));
     EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
     expectSettings (readGlobalSettings (file), noFileDefaults, "after the failed save");
+}
+
+TEST_F (SettingsFileTest, WindowSizeIsAChildThatTheFivePreferencesReaderIgnores)
+{
+    // Without a file, storing a size writes the defaults out with it: every reader keeps them.
+    ASSERT_TRUE (writeWindowSize (file, 150));
+    EXPECT_EQ (readWindowSize (file), 150);
+    expectSettings (readGlobalSettings (file), noFileDefaults, "defaults written with the size");
+
+    // A document as an older version or a hand edit leaves it keeps its attributes, exactly.
+    const juce::String attributes ("setKnobSensitivity=\"0.5\" setKnobMode=\"7\" setTooltips=\"yes\" extra=\"x\"");
+    writeElement (attributes);
+    ASSERT_TRUE (writeWindowSize (file, 200));
+    ASSERT_TRUE (writeWindowSize (file, 125));
+    const auto element = juce::parseXML (file);
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getNumAttributes(), 4);
+    for (const auto* name : { "setKnobSensitivity", "setKnobMode", "setTooltips", "extra" })
+        EXPECT_TRUE (element->hasAttribute (name)) << name;
+    EXPECT_EQ (element->getStringAttribute ("setTooltips"), "yes");
+    EXPECT_EQ (element->getNumChildElements(), 1) << "a new size replaces the old one";
+    EXPECT_EQ (readWindowSize (file), 125);
+    expectSettings (readGlobalSettings (file), { 0.5f, 7, true, false, false }, "the older reader's values");
+}
+
+TEST_F (SettingsFileTest, SavingThePreferencesKeepsTheWindowSizeAndWithoutOneWritesTheOldDocument)
+{
+    ASSERT_TRUE (writeWindowSize (file, 200));
+    ASSERT_TRUE (writeGlobalSettings (file, { 0.75, 1, true, false, true }));
+    EXPECT_EQ (readWindowSize (file), 200);
+    expectSettings (readGlobalSettings (file), { 0.75f, 1, true, false, true }, "saved with a size");
+
+    // The old document (no size) reads as no size stored, and saving it keeps it as it was.
+    file.deleteFile();
+    ASSERT_TRUE (writeGlobalSettings (file, { 0.75, 1, true, false, true }));
+    const auto before = file.loadFileAsString();
+    EXPECT_EQ (readWindowSize (file), 0);
+    ASSERT_TRUE (writeGlobalSettings (file, { 0.75, 1, true, false, true }));
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_FALSE (before.contains ("window"));
+
+    for (const auto* text : { "", "abc", "<QuillmoorZOLQjrSettings><window size=\"x\"/></QuillmoorZOLQjrSettings>" })
+    {
+        writeText (text);
+        EXPECT_EQ (readWindowSize (file), 0) << text;
+    }
 }

@@ -73,21 +73,22 @@ namespace HostStress
                                 });
     }
 
-    // Deletes a window that is on the desktop as a DAW closes one: hidden and taken off the
-    // desktop, then deleted once the X server has handled everything the host asked of it and
-    // every call its events queued has run (see tests/host/HostedWindow.h). Returns false when
-    // the X connection never came to rest; the window is deleted all the same.
+    // Deletes a window that is on the desktop as a DAW closes one: hidden, then deleted once the
+    // X server has handled everything the host asked of it and every call its events queued has
+    // run (see tests/host/HostedWindow.h). Deleting the window takes it off the desktop after its
+    // children: JUCE's XEmbed wrapper keeps a focus proxy window tied to the desktop window's
+    // peer, and forgets it only when the wrapper itself is deleted, so an X event for that proxy
+    // (the focus it takes when the window is hidden) must not meet a peer already deleted by an
+    // earlier removeFromDesktop(). Returns once a new round of the event loop has begun after the
+    // deletion (see HostedWindow::waitForNextEventLoopRound); false when the X connection never
+    // came to rest or no such round could be awaited. The window is deleted all the same.
     inline bool closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
     {
-        onMessageThread ([&]
-                         {
-                             editor->setVisible (false);
-                             editor->removeFromDesktop();
-                         });
-        if (HostedWindow::whenXIsQuiet ([&] { editor.reset(); }))
-            return true;
-        onMessageThread ([&] { editor.reset(); });
-        return false;
+        onMessageThread ([&] { editor->setVisible (false); });
+        const auto quiet = HostedWindow::whenXIsQuiet ([&] { editor.reset(); });
+        if (! quiet)
+            onMessageThread ([&] { editor.reset(); });
+        return HostedWindow::waitForNextEventLoopRound() && quiet;
     }
 
     inline void release (Instance& plugin)

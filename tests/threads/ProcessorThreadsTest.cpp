@@ -65,7 +65,7 @@ namespace
 
         void timerCallback() override
         {
-            editor.settingsPanel->grMeterSlow = ! editor.settingsPanel->grMeterSlow;
+            editor.settingsPanel->workingValues.grMeterSlow = ! editor.settingsPanel->workingValues.grMeterSlow;
             processor.grMeterToVU = ! processor.grMeterToVU.load();
             processor.requestMeterRedesign();
 

@@ -1,3 +1,4 @@
+#include "processor/ParameterTable.h"
 #include "tools/common/Chart.h"
 #include "tools/common/ParallelFor.h"
 #include "tools/common/SignalLevels.h"
@@ -13,7 +14,6 @@
 namespace
 {
     constexpr double sampleRate = 48000.0;
-    const char* const timingNames[] = { "fast", "slow", "auto" };
 
     struct DemoSetting
     {
@@ -32,12 +32,12 @@ namespace
 
     juce::String describe (const DemoSetting& s)
     {
-        return "COMPRESS " + juce::String (s.compress, 0) + ", " + juce::String (timingNames[s.timing]).toUpperCase();
+        return "COMPRESS " + juce::String (s.compress, 0) + ", " + juce::String (ParameterTable::timingChoices[s.timing].name).toUpperCase();
     }
 
     juce::String fileName (const DemoSetting& s)
     {
-        return "compress" + juce::String (s.compress, 0) + "-" + timingNames[s.timing] + ".wav";
+        return "compress" + juce::String (s.compress, 0) + "-" + ParameterTable::timingChoices[s.timing].name + ".wav";
     }
 }
 

@@ -1,14 +1,15 @@
 #include "tools/measure/GainReductionTable.h"
 
+#include "processor/ParameterTable.h"
+
 #include "tools/common/ParallelFor.h"
 #include "tools/common/SineMeasurement.h"
 
 namespace
 {
     const float compressValues[] = { 0.0f, 12.0f, 24.0f, 36.0f, 48.0f };
-    const char* const timingNames[] = { "FAST", "SLOW", "AUTO" };
     const double levels[] = { -20.0, -6.0 };
-    constexpr int numCompress = 5, numTimings = 3, numLevels = 2;
+    constexpr int numCompress = 5, numTimings = ParameterTable::numTimingChoices, numLevels = 2;
 }
 
 juce::String GainReductionTable::measureAsMarkdown()
@@ -27,10 +28,10 @@ juce::String GainReductionTable::measureAsMarkdown()
 
     juce::String header = "| COMPRESS |", rule = "|---:|";
 
-    for (auto* timing : timingNames)
+    for (const auto& timing : ParameterTable::timingChoices)
         for (double level : levels)
         {
-            header << " " << timing << ", " << juce::String (level, 0) << " dBFS |";
+            header << " " << juce::String (timing.name).toUpperCase() << ", " << juce::String (level, 0) << " dBFS |";
             rule << "---:|";
         }
 

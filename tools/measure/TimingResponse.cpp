@@ -1,5 +1,7 @@
 #include "tools/measure/TimingResponse.h"
 
+#include "processor/ParameterTable.h"
+
 #include "tools/common/Chart.h"
 #include "tools/common/OfflineHost.h"
 #include "tools/common/ParallelFor.h"
@@ -15,7 +17,6 @@ namespace
     constexpr double onsetSeconds = 1.0, burstSeconds = 1.0, tailSeconds = 2.5;
     constexpr int window = 48; // one cycle of the tone
     constexpr int hop = 12;
-    const char* const timingNames[] = { "FAST", "SLOW", "AUTO" };
 
     struct Trace
     {
@@ -74,7 +75,7 @@ namespace
 
         for (int t = 0; t < 3; ++t)
         {
-            Chart::Series series { timingNames[t], Chart::colour (t), {} };
+            Chart::Series series { juce::String (ParameterTable::timingChoices[t].name).toUpperCase(), Chart::colour (t), {} };
             const auto& trace = traces[static_cast<size_t> (t)];
 
             for (size_t i = 0; i < trace.time.size(); ++i)

@@ -1,5 +1,7 @@
 #include "tools/render/CommandLineOptions.h"
 
+#include "processor/ParameterTable.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -43,11 +45,17 @@ namespace
 
 juce::String CommandLineOptions::usage()
 {
-    return "usage: zolqjr-render [options] IN OUT\n"
+    using namespace ParameterTable;
+    const auto rangeText = [] (const Range& r)
+    { return juce::String (r.minimum) + " to " + juce::String (r.maximum) + " (default " + juce::String (r.defaultValue) + ")"; };
+    const auto timings = timingChoiceNames();
+
+    return "Usage: zolqjr-render [options] IN OUT\n"
            "Renders a WAV or AIFF file (mono or stereo) through the ZOLQ jr. compressor into a WAV file.\n"
-           "  --compress N         COMPRESS, 0 to 48 (default 0)\n"
-           "  --makeup DB          MAKE-UP gain in dB, -12 to 36 (default 0)\n"
-           "  --timing MODE        TIME CONSTANTS: fast, slow or auto (default slow)\n"
+           "  --compress N         COMPRESS, " + rangeText (compress) + "\n"
+           "  --makeup DB          MAKE-UP gain in dB, " + rangeText (makeup) + "\n"
+           "  --timing MODE        TIME CONSTANTS: " + timings.joinIntoString (", ", 0, timings.size() - 1) + " or "
+           + timings[timings.size() - 1] + " (default " + timings[defaultTimingChoice] + ")\n"
            "  --bypass             render with POWER off (bypassed)\n"
            "  --block N            block size in samples, 1 to 65536 (default 512)\n"
            "  --precision P        float or double processing (default float)\n"
@@ -109,12 +117,12 @@ CommandLineOptions::Result CommandLineOptions::parse (const juce::StringArray& a
             job.force = true;
         else if (name == "--compress")
         {
-            result.error = readNumber (name, value, 0.0, 48.0, false, number);
+            result.error = readNumber (name, value, ParameterTable::compress.minimum, ParameterTable::compress.maximum, false, number);
             job.settings.compress = static_cast<float> (number);
         }
         else if (name == "--makeup")
         {
-            result.error = readNumber (name, value, -12.0, 36.0, false, number);
+            result.error = readNumber (name, value, ParameterTable::makeup.minimum, ParameterTable::makeup.maximum, false, number);
             job.settings.makeup = static_cast<float> (number);
         }
         else if (name == "--block")
@@ -124,7 +132,7 @@ CommandLineOptions::Result CommandLineOptions::parse (const juce::StringArray& a
         }
         else if (name == "--timing")
         {
-            result.error = readChoice (name, value, { "fast", "slow", "auto" }, choice);
+            result.error = readChoice (name, value, ParameterTable::timingChoiceNames(), choice);
             job.settings.timing = choice;
         }
         else if (name == "--precision")

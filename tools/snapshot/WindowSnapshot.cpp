@@ -1,6 +1,7 @@
 // zolqjr-snapshot [folder]: paints the real plug-in window of a real processor into PNG files
 // (default folder "docs"): the closed and the open settings panel, the bypassed unit, the
-// meter in GR and OUT mode, and a strip of meter close-ups at several needle readings.
+// meter in GR and OUT mode, a strip of meter close-ups at several needle readings, and the
+// window at its larger sizes and on a screen of display scale 2.
 // It needs no display. The settings file is read from a private temporary home folder, so
 // the pictures always show the default settings, whatever the user has saved.
 
@@ -27,6 +28,20 @@ namespace
         { "window.png", false, false, 0, 0.64 },         { "window-settings.png", true, false, 0, 0.64 },
         { "window-bypassed.png", false, true, 0, 0.64 }, { "window-gr.png", false, false, 0, 0.3 },
         { "window-out.png", false, false, 1, 0.5 },
+    };
+
+    // The window at a size (percent) on a screen of a display scale.
+    struct SizedScene
+    {
+        const char* fileName;
+        int windowSize;
+        float displayScale;
+    };
+
+    const SizedScene sizedScenes[] = {
+        { "window-125.png", 125, 1.0f },        { "window-150.png", 150, 1.0f },
+        { "window-200.png", 200, 1.0f },        { "window-scale2.png", 100, 2.0f },
+        { "window-200-scale2.png", 200, 2.0f },
     };
 
     // Readings of the meter close-ups, in OUT mode, from the left stop to beyond the right one.
@@ -94,6 +109,16 @@ namespace
         const auto stripFile = folder.getChildFile ("window-needle.png");
         ok = writePng (needleStrip (processor, editor), stripFile) && ok;
         std::cout << stripFile.getFullPathName() << "\n";
+
+        show (processor, editor, scenes[0]);
+        for (const auto& scene : sizedScenes)
+        {
+            editor.setWindowSize (scene.windowSize);
+            const auto file = folder.getChildFile (scene.fileName);
+            ok = writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, scene.displayScale), file)
+                 && ok;
+            std::cout << file.getFullPathName() << "\n";
+        }
         return ok ? 0 : 1;
     }
 } // namespace

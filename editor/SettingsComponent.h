@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LookAndFeelSettings.h"
+#include "settings/SettingsFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,11 +31,7 @@ public:
     void writeSettingsFile();
 
     // Working values, read by the editor on every timer tick.
-    bool tooltipsEnabled = false;
-    bool knobValuesVisible = true;
-    bool grMeterSlow = true;
-    int knobMode = 0;
-    float knobSensitivity = 1.0f;
+    GlobalSettings workingValues;
 
     static constexpr size_t numToggleButtons = 6;
     static constexpr size_t numLabels = 16;
@@ -43,6 +40,8 @@ private:
     // Puts the working values into the controls: the toggle pairs at once, the box and the
     // slider with asynchronous notification, which writes their values back.
     void showWorkingValues();
+    // The values as the controls show them, which the file takes on "save".
+    GlobalSettings shownValues() const;
     std::unique_ptr<juce::TextButton> makeTextButton (const char* name, const char* text);
 
     LookAndFeelSettings lookAndFeel;

@@ -1,4 +1,4 @@
-#include "settings/SettingsComponent.h"
+#include "editor/SettingsComponent.h"
 #include "settings/SettingsFile.h"
 #include "tests/common/ComponentTestSupport.h"
 #include "tests/common/TempHome.h"
@@ -48,11 +48,13 @@ void expectShown (juce::Component& panel, const Shown& expected)
 
 void expectWorkingValues (const SettingsComponent& panel, const GlobalSettings& expected)
 {
-    EXPECT_EQ (panel.knobSensitivity, expected.knobSensitivity);
-    EXPECT_EQ (panel.knobMode, expected.knobMode);
-    EXPECT_EQ (panel.tooltipsEnabled, expected.tooltipsEnabled);
-    EXPECT_EQ (panel.grMeterSlow, expected.grMeterSlow);
-    EXPECT_EQ (panel.knobValuesVisible, expected.knobValuesVisible);
+    const auto& working = panel.workingValues;
+    // The working sensitivity is the slider's value; the window takes it as a float.
+    EXPECT_EQ ((float) working.knobSensitivity, (float) expected.knobSensitivity);
+    EXPECT_EQ (working.knobMode, expected.knobMode);
+    EXPECT_EQ (working.tooltipsEnabled, expected.tooltipsEnabled);
+    EXPECT_EQ (working.grMeterSlow, expected.grMeterSlow);
+    EXPECT_EQ (working.knobValuesVisible, expected.knobValuesVisible);
 }
 
 void expectFile (const GlobalSettings& expected)
@@ -110,6 +112,8 @@ TEST_F (SettingsComponentTest, SaveWritesWhatTheControlsShow)
 
     click (panel, "buttonSetSave");
     expectFile ({ 0.55f, 2, true, false, false });
+    // The file holds the slider's own double, not its 32-bit working copy (0.550000011920929).
+    EXPECT_TRUE (getSettingsFile().loadFileAsString().contains ("setKnobSensitivity=\"0.55\""));
 }
 
 TEST_F (SettingsComponentTest, CancelRestoresTheFileOrTheDefaults)
@@ -131,7 +135,7 @@ TEST_F (SettingsComponentTest, CancelRestoresTheFileOrTheDefaults)
         getSettingsFile().deleteFile();
         if (c.saved)
         {
-            ASSERT_TRUE (writeGlobalSettings (getSettingsFile(), 0.7, 1, true, false, true));
+            ASSERT_TRUE (writeGlobalSettings (getSettingsFile(), { 0.7, 1, true, false, true }));
         }
 
         SettingsComponent panel;
@@ -141,7 +145,8 @@ TEST_F (SettingsComponentTest, CancelRestoresTheFileOrTheDefaults)
         click (panel, "buttonSetCancel");
         const auto& e = c.expected;
         expectWorkingValues (panel, e);
-        expectShown (panel, { e.knobSensitivity, e.knobMode, e.tooltipsEnabled, e.grMeterSlow, e.knobValuesVisible });
+        expectShown (panel,
+                     { (float) e.knobSensitivity, e.knobMode, e.tooltipsEnabled, e.grMeterSlow, e.knobValuesVisible });
         EXPECT_FALSE (panel.isVisible());
         EXPECT_EQ (getSettingsFile().existsAsFile(), c.saved) << "cancel must not write";
     }
@@ -162,14 +167,14 @@ TEST_F (SettingsComponentTest, AnotherPanelSeesASaveOnlyAfterCancel)
 
 TEST_F (SettingsComponentTest, UnknownKnobModeSelectsNothingAndIsSavedAsMinusOne)
 {
-    ASSERT_TRUE (writeGlobalSettings (getSettingsFile(), 1.2, 7, false, true, false));
+    ASSERT_TRUE (writeGlobalSettings (getSettingsFile(), { 1.2, 7, false, true, false }));
 
     SettingsComponent panel;
     deliverMessages();
     auto& box = childNamed<juce::ComboBox> (panel, "comboboxKnobMode");
     EXPECT_EQ (box.getSelectedItemIndex(), -1);
     EXPECT_EQ (box.getText(), "");
-    EXPECT_EQ (panel.knobMode, 7) << "the value read stays in force";
+    EXPECT_EQ (panel.workingValues.knobMode, 7) << "the value read stays in force";
 
     click (panel, "buttonSetSave");
     expectFile ({ 1.2f, -1, false, true, false });
@@ -181,12 +186,12 @@ TEST_F (SettingsComponentTest, ClickingAPairsButtonsSetsItsValueAtOnce)
     {
         const char* on;
         const char* off;
-        bool SettingsComponent::*value;
+        bool GlobalSettings::*value;
     };
     const Pair pairs[] = {
-        { "buttonSetTooltipsYes", "buttonSetTooltipsNo", &SettingsComponent::tooltipsEnabled },
-        { "buttonSetShowKnobValuesYes", "buttonSetShowKnobValuesNo", &SettingsComponent::knobValuesVisible },
-        { "buttonSetGRmeterSlow", "buttonSetGRmeterFast", &SettingsComponent::grMeterSlow },
+        { "buttonSetTooltipsYes", "buttonSetTooltipsNo", &GlobalSettings::tooltipsEnabled },
+        { "buttonSetShowKnobValuesYes", "buttonSetShowKnobValuesNo", &GlobalSettings::knobValuesVisible },
+        { "buttonSetGRmeterSlow", "buttonSetGRmeterFast", &GlobalSettings::grMeterSlow },
     };
 
     SettingsComponent panel;
@@ -200,13 +205,17 @@ TEST_F (SettingsComponentTest, ClickingAPairsButtonsSetsItsValueAtOnce)
 
         // Clicking the selected button keeps it selected, so every click lands on the pair's value.
         const std::pair<juce::Button*, bool> clicks[] = {
-            { &offButton, false }, { &offButton, false }, { &onButton, true }, { &onButton, true }, { &offButton, false },
+            { &offButton, false },
+            { &offButton, false },
+            { &onButton, true },
+            { &onButton, true },
+            { &offButton, false },
         };
         for (const auto& [button, expected] : clicks)
         {
             button->triggerClick();
             deliverMessages();
-            EXPECT_EQ (panel.*pair.value, expected) << button->getName();
+            EXPECT_EQ (panel.workingValues.*pair.value, expected) << button->getName();
             EXPECT_EQ (onButton.getToggleState(), expected);
             EXPECT_EQ (offButton.getToggleState(), ! expected);
         }

@@ -1,7 +1,6 @@
 #include "SettingsComponent.h"
 
-#include "SettingsFile.h"
-#include "editor/Artwork.h"
+#include "Artwork.h"
 
 #include <cmath>
 
@@ -68,39 +67,25 @@ const std::array<LabelSpec, SettingsComponent::numLabels + 1> labelSpecs { {
     { "GUI label", designerName, captionColour, false, { 0.175, 0.6857, 0.2, 0.1 } },
 } };
 
-// Each toggle button of a pair sets one working value when clicked.
+// Each toggle button of a pair sets one working value when clicked. The buttons of a pair sit
+// side by side, joined, and form a radio group of their own.
 struct ToggleSpec
 {
     const char* name;
     const char* text;
-    int connectedEdges;
-    int radioGroup;
-    bool SettingsComponent::*value;
+    bool GlobalSettings::*value;
     bool valueWhenClicked;
     Fractions bounds;
 };
 
 const std::array<ToggleSpec, SettingsComponent::numToggleButtons> toggleSpecs { {
-    { "buttonSetTooltipsYes", "yes", juce::Button::ConnectedOnRight, 1,
-      &SettingsComponent::tooltipsEnabled, true, { 0.7383, 0.1543, 0.1, 0.08 } },
-    { "buttonSetTooltipsNo", "no", juce::Button::ConnectedOnLeft, 1,
-      &SettingsComponent::tooltipsEnabled, false, { 0.8383, 0.1543, 0.1, 0.08 } },
-    { "buttonSetShowKnobValuesYes", "yes", juce::Button::ConnectedOnRight, 2,
-      &SettingsComponent::knobValuesVisible, true, { 0.7383, 0.4057, 0.1, 0.08 } },
-    { "buttonSetShowKnobValuesNo", "no", juce::Button::ConnectedOnLeft, 2,
-      &SettingsComponent::knobValuesVisible, false, { 0.835, 0.4057, 0.1, 0.08 } },
-    { "buttonSetGRmeterSlow", "slow", juce::Button::ConnectedOnRight, 3,
-      &SettingsComponent::grMeterSlow, true, { 0.7383, 0.5343, 0.1, 0.08 } },
-    { "buttonSetGRmeterFast", "fast", juce::Button::ConnectedOnLeft, 3,
-      &SettingsComponent::grMeterSlow, false, { 0.835, 0.5343, 0.1, 0.08 } },
+    { "buttonSetTooltipsYes", "yes", &GlobalSettings::tooltipsEnabled, true, { 0.7383, 0.1543, 0.1, 0.08 } },
+    { "buttonSetTooltipsNo", "no", &GlobalSettings::tooltipsEnabled, false, { 0.8383, 0.1543, 0.1, 0.08 } },
+    { "buttonSetShowKnobValuesYes", "yes", &GlobalSettings::knobValuesVisible, true, { 0.7383, 0.4057, 0.1, 0.08 } },
+    { "buttonSetShowKnobValuesNo", "no", &GlobalSettings::knobValuesVisible, false, { 0.835, 0.4057, 0.1, 0.08 } },
+    { "buttonSetGRmeterSlow", "slow", &GlobalSettings::grMeterSlow, true, { 0.7383, 0.5343, 0.1, 0.08 } },
+    { "buttonSetGRmeterFast", "fast", &GlobalSettings::grMeterSlow, false, { 0.835, 0.5343, 0.1, 0.08 } },
 } };
-
-enum ToggleIndex
-{
-    tooltipsYesButton = 0,
-    knobValuesYesButton = 2,
-    grMeterSlowButton = 4,
-};
 
 const char* const knobModeItems[] = { "vertical", "horizontal", "vert. & hor." };
 
@@ -138,9 +123,10 @@ SettingsComponent::SettingsComponent()
     for (size_t i = 0; i < numToggleButtons; ++i)
     {
         const auto& row = toggleSpecs[i];
+        const auto joinedEdge = i % 2 == 0 ? juce::Button::ConnectedOnRight : juce::Button::ConnectedOnLeft;
         toggleButtons[i] = makeTextButton (row.name, row.text);
-        toggleButtons[i]->setConnectedEdges (row.connectedEdges);
-        toggleButtons[i]->setRadioGroupId (row.radioGroup);
+        toggleButtons[i]->setConnectedEdges (joinedEdge);
+        toggleButtons[i]->setRadioGroupId ((int) i / 2 + 1);
     }
 
     knobModeBox = std::make_unique<juce::ComboBox> ("comboboxKnobMode");
@@ -216,8 +202,9 @@ void SettingsComponent::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::black);
     const auto logoArea = area ({ 0.0483, 0.1743, 0.295, 0.1143 });
-    g.drawImage (logo, logoArea.getX(), logoArea.getY(), logoArea.getWidth(), logoArea.getHeight(),
-                 0, 0, logo.getWidth(), logo.getHeight());
+    const auto drawnLogo = Artwork::forDrawing (g, logo);
+    g.drawImage (drawnLogo, logoArea.getX(), logoArea.getY(), logoArea.getWidth(), logoArea.getHeight(),
+                 0, 0, drawnLogo.getWidth(), drawnLogo.getHeight());
 
     // The heading band, with the divider continued through it.
     g.setColour (juce::Colour (paleColour));
@@ -274,49 +261,50 @@ void SettingsComponent::buttonClicked (juce::Button* button)
 
     for (size_t i = 0; i < numToggleButtons; ++i)
         if (button == toggleButtons[i].get())
-            this->*toggleSpecs[i].value = toggleSpecs[i].valueWhenClicked;
+            workingValues.*toggleSpecs[i].value = toggleSpecs[i].valueWhenClicked;
 }
 
 void SettingsComponent::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == sensitivitySlider.get())
-        knobSensitivity = (float) slider->getValue();
+        workingValues.knobSensitivity = slider->getValue();
 }
 
 void SettingsComponent::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == knobModeBox.get())
-        knobMode = box->getSelectedItemIndex();
+        workingValues.knobMode = box->getSelectedItemIndex();
 }
 
 void SettingsComponent::readSettingsFile()
 {
-    const auto settings = readGlobalSettings (getSettingsFile());
-    tooltipsEnabled = settings.tooltipsEnabled;
-    knobValuesVisible = settings.knobValuesVisible;
-    grMeterSlow = settings.grMeterSlow;
-    knobMode = settings.knobMode;
-    knobSensitivity = settings.knobSensitivity;
+    workingValues = readGlobalSettings (getSettingsFile());
 }
 
 void SettingsComponent::writeSettingsFile()
 {
-    // The file takes what the controls show, which differs from knobMode when the box has no
-    // selection (-1 is written then).
-    writeGlobalSettings (getSettingsFile(),
-                         sensitivitySlider->getValue(),
-                         knobModeBox->getSelectedItemIndex(),
-                         toggleButtons[tooltipsYesButton]->getToggleState(),
-                         toggleButtons[grMeterSlowButton]->getToggleState(),
-                         toggleButtons[knobValuesYesButton]->getToggleState());
+    writeGlobalSettings (getSettingsFile(), shownValues());
+}
+
+// This differs from the working values where the box has no selection: -1 is written then.
+// Each flag is the state of its pair's "yes" or "slow" button.
+GlobalSettings SettingsComponent::shownValues() const
+{
+    GlobalSettings shown;
+    shown.knobSensitivity = sensitivitySlider->getValue();
+    shown.knobMode = knobModeBox->getSelectedItemIndex();
+    for (size_t i = 0; i < numToggleButtons; ++i)
+        if (toggleSpecs[i].valueWhenClicked)
+            shown.*toggleSpecs[i].value = toggleButtons[i]->getToggleState();
+    return shown;
 }
 
 void SettingsComponent::showWorkingValues()
 {
     for (size_t i = 0; i < numToggleButtons; ++i)
-        toggleButtons[i]->setToggleState (this->*toggleSpecs[i].value == toggleSpecs[i].valueWhenClicked,
+        toggleButtons[i]->setToggleState (workingValues.*toggleSpecs[i].value == toggleSpecs[i].valueWhenClicked,
                                           juce::dontSendNotification);
 
-    knobModeBox->setSelectedItemIndex (knobMode, juce::sendNotificationAsync);
-    sensitivitySlider->setValue (knobSensitivity, juce::sendNotificationAsync);
+    knobModeBox->setSelectedItemIndex (workingValues.knobMode, juce::sendNotificationAsync);
+    sensitivitySlider->setValue (workingValues.knobSensitivity, juce::sendNotificationAsync);
 }

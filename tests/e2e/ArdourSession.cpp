@@ -1,0 +1,204 @@
+#include "tests/e2e/ArdourSession.h"
+
+#include "tools/common/WavFile.h"
+
+namespace
+{
+    const juce::String sessionName = "zolqjr";
+
+    // Ardour's tools take seconds; a loaded machine may need many more.
+    constexpr int toolTimeoutMs = 180000;
+
+    std::string path (const juce::File& file)
+    {
+        return file.getFullPathName().toStdString();
+    }
+
+    // The attributes Ardour 7.3 gives a region of a recorded or imported file (as its own
+    // recording leaves them), with the fades switched off so the track plays the file unchanged.
+    void addRegion (juce::XmlElement& parent, const juce::String& name, bool wholeFile, const juce::String& id,
+                    const juce::String& length, const juce::String sources[2])
+    {
+        auto* region = parent.createNewChildElement ("Region");
+        const std::pair<const char*, juce::String> attributes[] = {
+            { "name", name },
+            { "muted", "0" },
+            { "opaque", "1" },
+            { "locked", "0" },
+            { "video-locked", "0" },
+            { "automatic", wholeFile ? "1" : "0" },
+            { "whole-file", wholeFile ? "1" : "0" },
+            { "import", "0" },
+            { "external", "0" },
+            { "sync-marked", "0" },
+            { "left-of-split", "0" },
+            { "right-of-split", "0" },
+            { "hidden", "0" },
+            { "position-locked", "0" },
+            { "valid-transients", "0" },
+            { "start", "a0" },
+            { "length", length + "@a0" },
+            { "sync-position", "a0" },
+            { "ancestral-start", "a0" },
+            { "ancestral-length", "a0@a0" },
+            { "stretch", "1" },
+            { "shift", "1" },
+            { "layering-index", "0" },
+            { "tags", "" },
+            { "contents", "0" },
+            { "envelope-active", "0" },
+            { "default-fade-in", "0" },
+            { "default-fade-out", "0" },
+            { "fade-in-active", "0" },
+            { "fade-out-active", "0" },
+            { "scale-amplitude", "1" },
+            { "id", id },
+            { "type", "audio" },
+            { "first-edit", "nothing" },
+            { "source-0", sources[0] },
+            { "source-1", sources[1] },
+            { "master-source-0", sources[0] },
+            { "master-source-1", sources[1] },
+            { "channels", "2" },
+        };
+        for (const auto& [attribute, value] : attributes)
+            region->setAttribute (attribute, value);
+    }
+}
+
+ArdourSession::ArdourSession (const juce::File& f, Format fmt)
+    : folder (f), sessionFolder (f.getChildFile ("session")), log (f.getChildFile ("ardour.log")), format (fmt)
+{
+    environment = {
+        { "HOME", path (folder.getChildFile ("home")) },
+        { "LV2_PATH", path (juce::File (ZOLQJR_LV2_BUNDLE).getParentDirectory()) },
+        { "VST3_PATH", path (juce::File (ZOLQJR_VST3_BUNDLE).getParentDirectory()) },
+    };
+    folder.getChildFile ("home").createDirectory();
+}
+
+bool ArdourSession::runTool (std::vector<std::string> arguments, const ExternalProgram::Environment& extra)
+{
+    auto changes = environment;
+    changes.insert (extra.begin(), extra.end());
+    changes["ZOLQJR_SESSION_FOLDER"] = path (sessionFolder);
+    changes["ZOLQJR_SESSION_NAME"] = sessionName.toStdString();
+    return ExternalProgram::run (arguments, changes, log, toolTimeoutMs) == 0;
+}
+
+juce::File ArdourSession::sessionFile() const
+{
+    return sessionFolder.getChildFile (sessionName + ".ardour");
+}
+
+bool ArdourSession::create (const std::map<juce::String, double>& places)
+{
+    juce::String controls;
+    for (const auto& [name, place] : places)
+        controls << name << "=" << juce::String (place, 9) << " ";
+
+    const bool lv2 = format == Format::lv2;
+    if (!lv2
+        && !runTool ({ ZOLQJR_ARDOUR_VST3_SCANNER, "-f", ZOLQJR_VST3_BUNDLE },
+                     { { "LD_LIBRARY_PATH", ZOLQJR_ARDOUR_LIBRARIES } }))
+        return false;
+
+    return runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/create-session.lua" },
+                    { { "ZOLQJR_PLUGIN_TYPE", lv2 ? "LV2" : "VST3" },
+                      { "ZOLQJR_PLUGIN_ID", lv2 ? ZOLQJR_LV2_URI : "ZOLQjr" },
+                      { "ZOLQJR_CONTROLS", controls.toStdString() } })
+        && sessionFile().existsAsFile();
+}
+
+bool ArdourSession::addImportedAudio (const juce::AudioBuffer<float>& audio)
+{
+    auto session = juce::XmlDocument::parse (sessionFile());
+    if (session == nullptr || audio.getNumChannels() != 2)
+        return false;
+
+    auto* sources = session->getChildByName ("Sources");
+    auto* regions = session->getChildByName ("Regions");
+    auto* playlists = session->getChildByName ("Playlists");
+    auto* locations = session->getChildByName ("Locations");
+    auto* tempoMap = session->getChildByName ("TempoMap");
+    auto* playlist = playlists != nullptr ? playlists->getChildByName ("Playlist") : nullptr;
+    if (sources == nullptr || regions == nullptr || playlist == nullptr || locations == nullptr || tempoMap == nullptr)
+        return false;
+
+    // New objects take IDs from the session's counter, which moves past them.
+    auto nextId = session->getStringAttribute ("id-counter").getLargeIntValue();
+    auto newId = [&nextId] { return juce::String (nextId++); };
+
+    // Positions and lengths are in Ardour's superclock ticks, "a" marking audio time.
+    const auto ticksPerSecond = tempoMap->getStringAttribute ("superclocks-per-second").getLargeIntValue();
+    const auto length = "a" + juce::String (audio.getNumSamples() * ticksPerSecond / (juce::int64)sampleRate);
+
+    // Ardour names the interchange folder after the session's folder.
+    const auto audioFiles = sessionFolder.getChildFile ("interchange")
+                                .getChildFile (sessionFolder.getFileName())
+                                .getChildFile ("audiofiles");
+    juce::String sourceIds[2];
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const juce::String fileName = channel == 0 ? "programme%L.wav" : "programme%R.wav";
+        juce::AudioBuffer<float> mono (1, audio.getNumSamples());
+        mono.copyFrom (0, 0, audio, channel, 0, audio.getNumSamples());
+        if (!WavFile::write (mono, sampleRate, 32, audioFiles.getChildFile (fileName)))
+            return false;
+
+        sourceIds[channel] = newId();
+        auto* source = sources->createNewChildElement ("Source");
+        source->setAttribute ("name", fileName);
+        source->setAttribute ("type", "audio");
+        source->setAttribute ("flags", "");
+        source->setAttribute ("id", sourceIds[channel]);
+        source->setAttribute ("natural-position", "a0");
+        source->setAttribute ("captured-for", "");
+        source->setAttribute ("channel", "0");
+        source->setAttribute ("origin", "");
+        source->setAttribute ("gain", "1");
+    }
+
+    addRegion (*regions, "programme", true, newId(), length, sourceIds);
+    addRegion (*playlist, "programme.1", false, newId(), length, sourceIds);
+
+    auto* range = locations->createNewChildElement ("Location");
+    range->setAttribute ("id", newId());
+    range->setAttribute ("name", "session");
+    range->setAttribute ("start", "a0");
+    range->setAttribute ("end", length);
+    range->setAttribute ("flags", "IsSessionRange");
+    range->setAttribute ("locked", "0");
+    range->setAttribute ("timestamp", "0");
+    range->setAttribute ("cue", "0");
+
+    session->setAttribute ("id-counter", juce::String (nextId));
+    return session->writeTo (sessionFile());
+}
+
+std::vector<ArdourSession::Control> ArdourSession::readControls()
+{
+    std::vector<Control> controls;
+    if (!runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/read-controls.lua" }))
+        return controls;
+
+    for (const auto& line : juce::StringArray::fromLines (lastLog()))
+    {
+        const auto words = juce::StringArray::fromTokens (line, " ", "");
+        if (words.size() == 4 && words[0] == "control")
+            controls.push_back ({ words[1], words[2].getDoubleValue(), words[3].getDoubleValue() });
+    }
+    return controls;
+}
+
+juce::AudioBuffer<float> ArdourSession::exportMix()
+{
+    const auto mixFile = folder.getChildFile ("export.wav");
+    juce::AudioBuffer<float> mix;
+    double rate = 0.0;
+    if (!runTool ({ ZOLQJR_ARDOUR_EXPORT, "-b", "float", "-o", path (mixFile), path (sessionFolder),
+                    sessionName.toStdString() })
+        || !WavFile::read (mixFile, mix, rate))
+        return {};
+    return mix;
+}

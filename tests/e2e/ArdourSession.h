@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tests/e2e/ExternalProgram.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <map>
+#include <vector>
+
+// An Ardour 7 session made, reopened and exported headless with Debian's Ardour tools
+// (ardour7-lua on the Dummy backend, ardour7-export): one stereo track at 48 kHz with the
+// plug-in from the build on it. Ardour runs with HOME inside the folder, so its configuration
+// and plug-in cache never touch the user's.
+class ArdourSession
+{
+public:
+    enum class Format
+    {
+        lv2,
+        vst3
+    };
+
+    static constexpr double sampleRate = 48000.0;
+
+    ArdourSession (const juce::File& folder, Format format);
+
+    // Creates and saves the session with the named plug-in controls at these places on Ardour's
+    // ranges for them (0 at the lower end, 1 at the upper end). A VST3 build is scanned first,
+    // as the headless tools do not scan.
+    bool create (const std::map<juce::String, double>& places);
+
+    // Adds audio to the saved session as Ardour's import leaves a file (one file per channel
+    // under interchange/, a source for each, a whole-file region and a region at the start of
+    // the track's playlist, no fades); the session's range becomes the audio's.
+    bool addImportedAudio (const juce::AudioBuffer<float>& audio);
+
+    struct Control
+    {
+        juce::String name;
+        double place; // on the control's range, 0 to 1
+        double value;
+    };
+
+    // Opens the saved session, lets it run, and reads every plug-in control as Ardour holds it.
+    std::vector<Control> readControls();
+
+    // The session's range from the master bus, as ardour7-export writes it in 32-bit float.
+    juce::AudioBuffer<float> exportMix();
+
+    // What the last tool printed, for failure messages.
+    juce::String lastLog() const { return log.loadFileAsString(); }
+
+private:
+    juce::File folder, sessionFolder, log;
+    Format format;
+    ExternalProgram::Environment environment;
+
+    bool runTool (std::vector<std::string> arguments, const ExternalProgram::Environment& extra = {});
+    juce::File sessionFile() const;
+};

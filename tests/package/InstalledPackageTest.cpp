@@ -1,0 +1,96 @@
+#include "tests/host/HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using HostedPlugin::Format;
+
+// The plug-ins as the Debian package installs them, loaded from the root that
+// ZOLQJR_PACKAGE_ROOT names (PackageTest.sh installs the package there).
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int blocks = 40;
+
+    juce::File installedBundle (Format format)
+    {
+        const auto* root = std::getenv ("ZOLQJR_PACKAGE_ROOT");
+        const auto usrLib = juce::File (root != nullptr ? root : "/nonexistent").getChildFile ("usr/lib");
+        return format == Format::vst3 ? usrLib.getChildFile ("vst3/ZOLQjr.vst3")
+                                      : usrLib.getChildFile ("lv2/ZOLQjr.lv2");
+    }
+
+    // Whether the process has mapped a module from inside the folder: proof that the instance
+    // runs the installed binary and not another copy the host found on its own search path.
+    bool mapsModuleFrom (const juce::File& folder)
+    {
+        juce::StringArray maps;
+        maps.addLines (juce::File ("/proc/self/maps").loadFileAsString());
+        for (const auto& line : maps)
+            if (line.contains (folder.getFullPathName() + "/") && line.endsWith (".so"))
+                return true;
+        return false;
+    }
+
+    double rms (const juce::AudioBuffer<float>& buffer)
+    {
+        double sum = 0.0;
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                sum += (double) buffer.getSample (channel, i) * buffer.getSample (channel, i);
+        return std::sqrt (sum / (buffer.getNumChannels() * buffer.getNumSamples()));
+    }
+
+    class InstalledPackageTest : public ::testing::TestWithParam<Format>
+    {
+    };
+}
+
+// A loud sine at full COMPRESS comes out finite and lower: the installed module loads, its
+// parameters are there and the signal path runs.
+TEST_P (InstalledPackageTest, LoadsFromTheRootAndCompresses)
+{
+    const auto bundle = installedBundle (GetParam());
+    ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+
+    juce::String error;
+    auto plugin = HostedPlugin::load (GetParam(), bundle, sampleRate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    EXPECT_TRUE (mapsModuleFrom (bundle)) << "no module from " << bundle.getFullPathName() << " is loaded";
+    EXPECT_EQ (plugin->getName(), juce::String ("ZOLQjr"));
+
+    auto* compress = HostedPlugin::findParameter (*plugin, "Compress");
+    ASSERT_NE (compress, nullptr);
+    compress->setValueNotifyingHost (1.0f);
+
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    double inputRms = 0.0, outputRms = 0.0;
+    for (int block = 0; block < blocks; ++block)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto phase = juce::MathConstants<double>::twoPi * 1000.0 * (block * blockSize + i) / sampleRate;
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.setSample (channel, i, 0.5f * (float) std::sin (phase));
+        }
+        inputRms = rms (buffer);
+        plugin->processBlock (buffer, midi);
+        outputRms = rms (buffer);
+        ASSERT_TRUE (std::isfinite (outputRms)) << "block " << block;
+    }
+    plugin->releaseResources();
+
+    // A -6 dBFS sine loses about 30 dB at full COMPRESS once the gain has settled (about 1 dB
+    // at COMPRESS 0), so 6 dB tells a working signal path from one the parameter never reaches.
+    EXPECT_LT (outputRms, inputRms * 0.5) << "input RMS " << inputRms << ", output RMS " << outputRms;
+    EXPECT_GT (outputRms, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, InstalledPackageTest, ::testing::Values (Format::vst3, Format::lv2),
+                          [] (const auto& info) { return std::string (HostedPlugin::nameOf (info.param)); });

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The Debian package of this build, in three steps that ctest runs as separate tests:
+#   PackageTest.sh build   BUILD_DIR OUT_DIR           cpack -G DEB into OUT_DIR
+#   PackageTest.sh install OUT_DIR HOST_TEST_PROGRAM   install into a throw-away root, check
+#                                                      the dependencies, run the programs and
+#                                                      load the plug-ins from the root
+#   PackageTest.sh lintian OUT_DIR                     Debian's lintian finds no error
+set -euo pipefail
+mode=$1
+
+package_in () # <out dir>: the one .deb there
+{
+    local debs=("$1"/*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb in $1" >&2; exit 1; }
+    echo "${debs[0]}"
+}
+
+linked_libraries () # <binary>: the path of each library it links directly
+{
+    local resolved
+    resolved=$(ldd "$1")
+    readelf --dynamic "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | while read -r soname; do
+        awk -v soname="$soname" '$1 == soname && $2 == "=>" { print ($3 ~ /^\//) ? $3 : soname " (not found)" }' \
+            <<< "$resolved"
+    done
+}
+
+case $mode in
+build)
+    build=$2 out=$3
+    rm -rf "$out" && mkdir -p "$out"
+    cd "$build"
+    cpack -G DEB -B "$out" > "$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; exit 1; }
+    rm -rf "$out/_CPack_Packages"
+    deb=$(package_in "$out")
+    dpkg-deb --info "$deb"
+    dpkg-deb --contents "$deb"
+    ;;
+
+install)
+    deb=$(package_in "$2") host_test=$3
+    work=$(mktemp -d "${TMPDIR:-/tmp}/zolqjr-package-XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    root=$work/root
+
+    # A real dpkg installation into an empty database, where the package's own dependencies
+    # are missing; --force-not-root lets an ordinary user run it too (the package has no
+    # maintainer scripts, which dpkg would have to run inside the root).
+    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+    touch "$root/var/lib/dpkg/status"
+    dpkg --root="$root" --log="$work/dpkg.log" --force-not-root --force-depends --install "$deb"
+    dpkg --root="$root" --status zolqjr | grep -qx "Status: install ok installed"
+
+    for path in usr/bin/ZOLQjr usr/bin/zolqjr-render usr/share/man/man1/zolqjr-render.1.gz \
+                usr/share/man/man1/ZOLQjr.1.gz usr/share/doc/zolqjr/copyright; do
+        [ -e "$root/$path" ] || { echo "missing from the package: /$path" >&2; exit 1; }
+    done
+
+    # The menu entry starts an installed program and shows an installed icon (at least at 48x48,
+    # the size the icon theme specification asks every application to provide).
+    desktop=$root/usr/share/applications/com.quillmoor.zolqjr.desktop
+    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+    icon=$(sed -n 's/^Icon=//p' "$desktop")
+    [ -x "$root/usr/bin/$program" ] || { echo "the menu entry starts $program, which is not installed" >&2; exit 1; }
+    [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] \
+        || { echo "the menu entry's icon $icon is not installed at 48x48" >&2; exit 1; }
+
+    # Each shared library an installed binary loads comes from a package that Depends names.
+    depends=$(dpkg-deb --field "$deb" Depends)
+    echo "Depends: $depends"
+    find "$root/usr/bin" "$root/usr/lib" -type f \( -path '*/bin/*' -o -name '*.so' \) \
+        | while read -r binary; do linked_libraries "$binary"; done | sort -u | while read -r library; do
+            owner=$(dpkg --search "$library" 2>/dev/null || dpkg --search "$(realpath "$library")" 2>/dev/null) \
+                || { echo "no Debian package holds $library" >&2; exit 1; }
+            owner=${owner%%:*}
+            [[ ",$depends," =~ [,\ ]"$owner"[\ ,] ]] || { echo "$library ($owner) is not in Depends" >&2; exit 1; }
+        done
+
+    # The changelog's latest entry is this version (a new version needs its entry).
+    version=$(dpkg-deb --field "$deb" Version)
+    zcat "$root/usr/share/doc/zolqjr/changelog.gz" | head -n 1 | grep -q "^zolqjr ($version) " \
+        || { echo "the changelog's latest entry is not version $version" >&2; exit 1; }
+
+    "$root/usr/bin/zolqjr-render" --help | grep -q "^Usage: zolqjr-render"
+    ZOLQJR_PACKAGE_ROOT=$root "$host_test"
+    ;;
+
+lintian)
+    deb=$(package_in "$2")
+    lintian --fail-on error --display-info "$deb"
+    ;;
+
+*)
+    echo "usage: $0 build|install|lintian ..." >&2
+    exit 2
+    ;;
+esac
