@@ -53,8 +53,7 @@ std::vector<Subject> subjects()
     {
         char label[64];
         std::snprintf (label, sizeof (label), "ZOLQjr, COMPRESS %g, %s", static_cast<double> (timing.compress), timing.name);
-        list.push_back ({ label, zolqjrUri,
-                          { {}, { { zolqjrUri + ":Compress", timing.compress }, { zolqjrUri + ":Timing", timing.index } } } });
+        list.push_back ({ label, zolqjrUri, { {}, { { zolqjrUri + ":Compress", timing.compress }, { zolqjrUri + ":Timing", timing.index } } } });
     }
 
     return list;

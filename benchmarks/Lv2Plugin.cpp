@@ -24,8 +24,7 @@ bool isA (LilvWorld* world, const LilvPlugin* plugin, const LilvPort* port, cons
 
 Lv2Plugin::Lv2Plugin (LilvWorld* world, const LilvPlugin* plugin, UridMap& uridMap, double sampleRate, int maxBlockLength,
                       const Settings& settings)
-    : map (uridMap), sequenceType (map (LV2_ATOM__Sequence)), chunkType (map (LV2_ATOM__Chunk)),
-      blockLength (maxBlockLength), sampleRateOption (static_cast<float> (sampleRate))
+    : map (uridMap), sequenceType (map (LV2_ATOM__Sequence)), chunkType (map (LV2_ATOM__Chunk)), blockLength (maxBlockLength), sampleRateOption (static_cast<float> (sampleRate))
 {
     const LV2_URID intType = map (LV2_ATOM__Int);
     for (const char* key : { LV2_BUF_SIZE__minBlockLength, LV2_BUF_SIZE__maxBlockLength, LV2_BUF_SIZE__nominalBlockLength })

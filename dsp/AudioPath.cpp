@@ -8,24 +8,24 @@
 
 namespace
 {
-    // Beyond +120 dBFS a sample is a fault upstream, not audio.
-    constexpr double largestPlausibleSample = 1.0e6;
+// Beyond +120 dBFS a sample is a fault upstream, not audio.
+constexpr double largestPlausibleSample = 1.0e6;
 
-    // A faulty upstream plug-in can send NaN, infinity or absurd values; nothing downstream is
-    // ever reset, and the detectors would take seconds to forget such a level, so these samples
-    // enter as silence (NaN fails the comparison too).
-    template <typename Sample>
-    double readSample (Sample s) noexcept
-    {
-        const auto x = static_cast<double> (s);
-        return std::abs (x) <= largestPlausibleSample ? x : 0.0;
-    }
+// A faulty upstream plug-in can send NaN, infinity or absurd values; nothing downstream is
+// ever reset, and the detectors would take seconds to forget such a level, so these samples
+// enter as silence (NaN fails the comparison too).
+template <typename Sample>
+double readSample (Sample s) noexcept
+{
+    const auto x = static_cast<double> (s);
+    return std::abs (x) <= largestPlausibleSample ? x : 0.0;
+}
 
-    // The plug-in never hands a non-finite sample to the host.
-    double finiteOrSilence (double x) noexcept
-    {
-        return std::isfinite (x) ? x : 0.0;
-    }
+// The plug-in never hands a non-finite sample to the host.
+double finiteOrSilence (double x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0;
+}
 }
 
 void AudioPath::designMeters (double sampleRate, bool slowGainReduction) noexcept

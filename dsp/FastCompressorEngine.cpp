@@ -18,8 +18,7 @@ bool processorRuns (FastCompressorEngine::InstructionSet set) noexcept
 {
     using InstructionSet = FastCompressorEngine::InstructionSet;
 #if ZOLQJR_HAVE_AVX2_KERNELS
-    static const bool hasAvx2 = []
-    {
+    static const bool hasAvx2 = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
     }();
@@ -71,11 +70,11 @@ void loadColouration (FastEngineState& s, const ChannelColouration& c) noexcept
 #define ZOLQJR_LOAD_PART_DESIGN(name, initial) setBoth (part.name, component.name);
     ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SKIP, ZOLQJR_SKIP, ZOLQJR_LOAD, ZOLQJR_SKIP, ZOLQJR_SKIP)
 
-#define ZOLQJR_LOAD_PART(name, LIST)                                                                                        \
-    {                                                                                                                       \
-        auto& part = s.name;                                                                                                \
-        const auto& component = c.name;                                                                                     \
-        LIST (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP)                                                                         \
+#define ZOLQJR_LOAD_PART(name, LIST)                \
+    {                                               \
+        auto& part = s.name;                        \
+        const auto& component = c.name;             \
+        LIST (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP) \
     }
     ZOLQJR_FAST_ENGINE_PARTS (ZOLQJR_LOAD_PART)
 #undef ZOLQJR_SKIP

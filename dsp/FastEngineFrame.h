@@ -28,24 +28,24 @@ namespace
 #define ZOLQJR_LOAD_LANE(name, initial) lanes.name = loadChannels<numChannels> (channels.name);
 #define ZOLQJR_STORE_LANE(name, initial) storeChannels<numChannels> (channels.name, lanes.name);
 #define ZOLQJR_NO_LANE(name, initial)
-#define ZOLQJR_PART_LANES(Lanes, Channels, LIST)                                                                            \
-    struct Lanes                                                                                                            \
-    {                                                                                                                       \
-        LIST (ZOLQJR_DECLARE_LANE, ZOLQJR_DECLARE_LANE)                                                                     \
-    };                                                                                                                      \
-                                                                                                                            \
-    template <int numChannels>                                                                                              \
-    inline Lanes loadPart (const Channels& channels) noexcept                                                               \
-    {                                                                                                                       \
-        Lanes lanes;                                                                                                        \
-        LIST (ZOLQJR_LOAD_LANE, ZOLQJR_LOAD_LANE)                                                                           \
-        return lanes;                                                                                                       \
-    }                                                                                                                       \
-                                                                                                                            \
-    template <int numChannels>                                                                                              \
-    inline void storePart (Channels& channels, const Lanes& lanes) noexcept                                                 \
-    {                                                                                                                       \
-        LIST (ZOLQJR_NO_LANE, ZOLQJR_STORE_LANE)                                                                            \
+#define ZOLQJR_PART_LANES(Lanes, Channels, LIST)                            \
+    struct Lanes                                                            \
+    {                                                                       \
+        LIST (ZOLQJR_DECLARE_LANE, ZOLQJR_DECLARE_LANE)                     \
+    };                                                                      \
+                                                                            \
+    template <int numChannels>                                              \
+    inline Lanes loadPart (const Channels& channels) noexcept               \
+    {                                                                       \
+        Lanes lanes;                                                        \
+        LIST (ZOLQJR_LOAD_LANE, ZOLQJR_LOAD_LANE)                           \
+        return lanes;                                                       \
+    }                                                                       \
+                                                                            \
+    template <int numChannels>                                              \
+    inline void storePart (Channels& channels, const Lanes& lanes) noexcept \
+    {                                                                       \
+        LIST (ZOLQJR_NO_LANE, ZOLQJR_STORE_LANE)                            \
     }
 ZOLQJR_PART_LANES (InputSaturatorLanes, InputSaturatorChannels, ZOLQJR_INPUT_SATURATOR_MEMBERS)
 ZOLQJR_PART_LANES (TransformerCoreLanes, TransformerCoreChannels, ZOLQJR_TRANSFORMER_CORE_MEMBERS)
@@ -87,10 +87,8 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
     storeChannels<numChannels> (s.eqY2, y2);
     storeChannels<numChannels> (s.eqY1, y1);
 
-    const Double2 saturated = runPart<numChannels> (s.inputSaturator, [&] (auto& part)
-                                                    { return saturateInput (part, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother }); });
-    const Double2 shelved = runOnePole<numChannels> (s.lowShelfState, [&] (Double2& state)
-                                                     { return onePoleLowShelf (state, saturated, lanes (s.lowShelfCoef), lanes (s.lowShelfAmount)); });
+    const Double2 saturated = runPart<numChannels> (s.inputSaturator, [&] (auto& part) { return saturateInput (part, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother }); });
+    const Double2 shelved = runOnePole<numChannels> (s.lowShelfState, [&] (Double2& state) { return onePoleLowShelf (state, saturated, lanes (s.lowShelfCoef), lanes (s.lowShelfAmount)); });
     return runPart<numChannels> (s.transformerCore, [&] (auto& part) { return saturateCore (part, shelved, FastEngineArithmetic<numChannels> { nullptr }); });
 }
 
@@ -99,12 +97,9 @@ template <int numChannels>
 inline void processBack (FastEngineState& s, Double2 x) noexcept
 {
     const auto lanes = [] (const double* p) { return loadChannels<numChannels> (p); };
-    const Double2 saturated = runPart<numChannels> (s.outputSaturator, [&] (auto& part)
-                                                    { return saturateOutput (part, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother }); });
-    const Double2 shelved = runOnePole<numChannels> (s.highShelfState, [&] (Double2& state)
-                                                     { return onePoleHighShelf (state, saturated, lanes (s.highShelfCoef), lanes (s.highShelfAmount)); });
-    storeChannels<numChannels> (s.finalOutput, runOnePole<numChannels> (s.dcBlockerState, [&] (Double2& state)
-                                                                      { return onePoleHighPass (state, shelved, lanes (s.dcBlockerCoef)); }));
+    const Double2 saturated = runPart<numChannels> (s.outputSaturator, [&] (auto& part) { return saturateOutput (part, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother }); });
+    const Double2 shelved = runOnePole<numChannels> (s.highShelfState, [&] (Double2& state) { return onePoleHighShelf (state, saturated, lanes (s.highShelfCoef), lanes (s.highShelfAmount)); });
+    storeChannels<numChannels> (s.finalOutput, runOnePole<numChannels> (s.dcBlockerState, [&] (Double2& state) { return onePoleHighPass (state, shelved, lanes (s.dcBlockerCoef)); }));
 }
 
 template <int numChannels>
@@ -130,14 +125,12 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
     alignas (16) double networkOutput[2][chunkLength][2];
     double networkGain[2][chunkLength];
 
-    const auto front = [&] (int frame, double* into)
-    {
+    const auto front = [&] (int frame, double* into) {
         const Double2 x { input[0][frame], numChannels == 2 ? input[numChannels - 1][frame] : 0.0 };
         store (into, processFront<numChannels> (s, x));
     };
 
-    const auto back = [&] (int frame, const double* from, double gain)
-    {
+    const auto back = [&] (int frame, const double* from, double gain) {
         processBack<numChannels> (s, load<Double2> (from));
         gains[frame] = gain;
 
@@ -145,8 +138,7 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
             output[ch][frame] = s.finalOutput[ch] * s.outputScale;
     };
 
-    const auto keepNetworkOutput = [&] (double* into, double& gain)
-    {
+    const auto keepNetworkOutput = [&] (double* into, double& gain) {
         store (into, load<Double2> (s.networkOutput));
         gain = s.gain;
     };

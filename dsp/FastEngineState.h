@@ -25,6 +25,8 @@
       starts first (see detectorLane);
     - chain starts, both channels: [A left, A right, C left, C right];
     - chain ends, both channels: [B left, B right, D left, D right]. */
+// clang-format leaves the member lists' hand-aligned columns alone.
+// clang-format off
 #define ZOLQJR_FAST_ENGINE_LANES(SIGNAL, CACHE, COLOURATION, DESIGN, MASK)                                                  \
     /* presence equaliser */                                                                                                \
     COLOURATION (eqB0, 2, inputEq.b0) COLOURATION (eqB1, 2, inputEq.b1) COLOURATION (eqB2, 2, inputEq.b2)                            \
@@ -60,8 +62,10 @@
     SIGNAL (dcBlockerState, 2) COLOURATION (dcBlockerCoef, 2, dcBlocker.coefficient)                                        \
     /* readouts */                                                                                                          \
     SIGNAL (networkOutput, 2) SIGNAL (finalOutput, 2)
+// clang-format on
 
 /** The single numbers of the state, likewise, with their value at construction. */
+// clang-format off
 #define ZOLQJR_FAST_ENGINE_SCALARS(SIGNAL, DESIGN)                                                                          \
     DESIGN (muScale, 0.0)                                                                                                   \
     /* ln (reductionWeight / kp), and the reduction share g of a cell whose input is silent */                              \
@@ -69,6 +73,7 @@
     DESIGN (gridFeedback, 0.0) DESIGN (kp, 0.0) DESIGN (inverseKp, 0.0) DESIGN (gridBias, 0.0) DESIGN (kvb, 0.0)            \
     DESIGN (compensationB, 0.0) DESIGN (compensationD, 0.0) DESIGN (driftDepth, 0.0)                                        \
     SIGNAL (gain, 0.0) DESIGN (outputScale, Model::outputScale)
+// clang-format on
 
 /** A colouration part's members, from its own list, as channel lanes [left, right]. */
 #define ZOLQJR_CHANNEL_LANES(name, initial) alignas (16) double name[2] {};
@@ -90,9 +95,11 @@ struct OutputSaturatorChannels
 
 /** Calls PART (name, list) for each colouration part with its own member list; the name is the
     part's in ChannelColouration too. */
+// clang-format off
 #define ZOLQJR_FAST_ENGINE_PARTS(PART)                                                                                      \
     PART (inputSaturator, ZOLQJR_INPUT_SATURATOR_MEMBERS) PART (transformerCore, ZOLQJR_TRANSFORMER_CORE_MEMBERS)           \
     PART (outputSaturator, ZOLQJR_OUTPUT_SATURATOR_MEMBERS)
+// clang-format on
 
 /** Every coefficient and signal state the fast engine's kernels touch per sample, as plain lane
     arrays so that the kernels load them straight into vector registers. A mono kernel reads and
@@ -113,9 +120,11 @@ struct FastEngineState
     };
 
 #define ZOLQJR_LANES(name, lanes, ...) alignas (8 * lanes) double name[lanes] {};
+// clang-format off
 #define ZOLQJR_CACHE_LANES(name, lanes)                                                                                     \
     static_assert (lanes == 2, "a cache starts infinite in both channel lanes");                                            \
     alignas (8 * lanes) double name[lanes] { HUGE_VAL, HUGE_VAL };
+// clang-format on
 #define ZOLQJR_SCALAR(name, initial) double name = initial;
     ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_LANES, ZOLQJR_CACHE_LANES, ZOLQJR_LANES, ZOLQJR_LANES, ZOLQJR_LANES)
     ZOLQJR_FAST_ENGINE_SCALARS (ZOLQJR_SCALAR, ZOLQJR_SCALAR)
@@ -148,12 +157,14 @@ struct FastEngineState
 #define ZOLQJR_DESIGN_SCALAR(name, initial) visit ("", #name, &state.name, 1, Kind::design);
 #define ZOLQJR_PART_DESIGN(name, initial) visit (partName, #name, &part.name[0], 2, Kind::colouration);
 #define ZOLQJR_PART_SIGNAL(name, initial) visit (partName, #name, &part.name[0], 2, Kind::signal);
+// clang-format off
 #define ZOLQJR_PART(name, LIST)                                                                                             \
     {                                                                                                                       \
         const char* partName = #name;                                                                                       \
         auto& part = state.name;                                                                                            \
         LIST (ZOLQJR_PART_DESIGN, ZOLQJR_PART_SIGNAL)                                                                       \
     }
+        // clang-format on
         ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SIGNAL, ZOLQJR_CACHE, ZOLQJR_COLOURATION, ZOLQJR_DESIGN, ZOLQJR_MASK)
         ZOLQJR_FAST_ENGINE_SCALARS (ZOLQJR_SIGNAL_SCALAR, ZOLQJR_DESIGN_SCALAR)
         ZOLQJR_FAST_ENGINE_PARTS (ZOLQJR_PART)
@@ -175,8 +186,7 @@ struct FastEngineState
     {
         bool finite = drift.isFinite();
         forEachMember (*this,
-                       [&finite] (const char*, const char*, const double* values, int count, Kind kind)
-                       {
+                       [&finite] (const char*, const char*, const double* values, int count, Kind kind) {
                            for (int i = 0; i < count; ++i)
                                if (kind == Kind::cache ? std::isnan (values[i]) : (kind != Kind::mask && ! std::isfinite (values[i])))
                                    finite = false;

@@ -5,6 +5,8 @@
 
 /** The input saturator's members, once: DESIGN (name, initial) for a coefficient, SIGNAL (name,
     initial) for signal state. The plain component and the fast engine's lanes both come from it. */
+// clang-format leaves the member lists' hand-aligned columns alone.
+// clang-format off
 #define ZOLQJR_INPUT_SATURATOR_MEMBERS(DESIGN, SIGNAL)                                                                      \
     /* the smoothed level: its target, its one-pole coefficient (15 Hz) and its state */                                   \
     DESIGN (level, 0.15848931924611714) DESIGN (smootherCoefficient, 0.0) SIGNAL (smoother, 0.0)                            \
@@ -15,6 +17,7 @@
     SIGNAL (peak, 0.0) DESIGN (peakRelease, 0.9996457543866054)                                                             \
     /* the slow tracker and the level-dependent one */                                                                      \
     DESIGN (lowCoef, 0.0035) DESIGN (trackCoef, 0.007) SIGNAL (lowState, 0.0) SIGNAL (trackState, 0.0)
+// clang-format on
 
 namespace
 {

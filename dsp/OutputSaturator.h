@@ -5,12 +5,15 @@
 #include "dsp/Shaping.h"
 
 /** The output saturator's members, once, as for the input saturator. */
+// clang-format leaves the member lists' hand-aligned columns alone.
+// clang-format off
 #define ZOLQJR_OUTPUT_SATURATOR_MEMBERS(DESIGN, SIGNAL)                                                                     \
     /* the smoothed level: its target, its one-pole coefficient (1 Hz) and its state */                                    \
     DESIGN (level, 0.0) DESIGN (smootherCoefficient, 0.0) SIGNAL (smoother, 0.0)                                            \
     /* step is 1 / slope: about the largest change per sample the limiter lets through */                                   \
     DESIGN (slope, 14.622360396567885) DESIGN (step, 0.06838841150671658)                                                   \
     SIGNAL (state, 0.0)
+// clang-format on
 
 namespace
 {

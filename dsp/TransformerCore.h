@@ -4,6 +4,8 @@
 #include "dsp/OnePoleFilter.h"
 
 /** The transformer core's members, once, as for the input saturator. */
+// clang-format leaves the member lists' hand-aligned columns alone.
+// clang-format off
 #define ZOLQJR_TRANSFORMER_CORE_MEMBERS(DESIGN, SIGNAL)                                                                     \
     /* the flux scale per sample, smoothed (15 Hz) */                                                                       \
     DESIGN (drive, 0.0031622776601687415) DESIGN (smootherCoefficient, 0.0) SIGNAL (smoother, 0.0)                          \
@@ -11,6 +13,7 @@
     SIGNAL (flux, 0.0) DESIGN (leak, 0.0)                                                                                   \
     /* the slow average of the core ratio, and the output correction */                                                     \
     SIGNAL (permeabilityAverage, 0.0) SIGNAL (correction, 0.0)
+// clang-format on
 
 namespace
 {

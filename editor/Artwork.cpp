@@ -7,57 +7,60 @@
 
 namespace
 {
-    using Resolution = Artwork::Resolution;
+using Resolution = Artwork::Resolution;
 
-    juce::Image decode (const char* data, int size)
-    {
-        return juce::ImageCache::getFromMemory (data, size);
-    }
+juce::Image decode (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
 
-    // A resource of the compiled-in set by its name, e.g. "backgroundImage_png".
-    juce::Image decodeNamed (const juce::String& name)
-    {
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
-        jassert (data != nullptr);
-        return data != nullptr ? decode (data, size) : juce::Image();
-    }
+// A resource of the compiled-in set by its name, e.g. "backgroundImage_png".
+juce::Image decodeNamed (const juce::String& name)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+    jassert (data != nullptr);
+    return data != nullptr ? decode (data, size) : juce::Image();
+}
 
-    // An image of both sets, each decoded on its first use and kept for the process.
-    template <const char* const& standardName, const char* const& doubledName>
-    juce::Image picture (Resolution resolution)
+// An image of both sets, each decoded on its first use and kept for the process.
+template <const char* const& standardName, const char* const& doubledName>
+juce::Image picture (Resolution resolution)
+{
+    if (resolution == Resolution::doubled)
     {
-        if (resolution == Resolution::doubled)
-        {
-            static const juce::Image image = decodeNamed (doubledName);
-            return image;
-        }
-        static const juce::Image image = decodeNamed (standardName);
+        static const juce::Image image = decodeNamed (doubledName);
         return image;
     }
+    static const juce::Image image = decodeNamed (standardName);
+    return image;
+}
 
-    const char* const backgroundName = "backgroundImage_png";
-    const char* const backgroundDoubledName = "backgroundImage_2x_png";
-    const char* const timingSwitchName = "timingSwitchFilmstripImage_png";
-    const char* const timingSwitchDoubledName = "timingSwitchFilmstripImage_2x_png";
-    const char* const faceLitName = "vuFaceLitImage_png";
-    const char* const faceLitDoubledName = "vuFaceLitImage_2x_png";
-    const char* const faceDimName = "vuFaceDimImage_png";
-    const char* const faceDimDoubledName = "vuFaceDimImage_2x_png";
-    const char* const powerOnName = "powerOnImage_png";
-    const char* const powerOnDoubledName = "powerOnImage_2x_png";
-    const char* const powerOffName = "powerOffImage_png";
-    const char* const powerOffDoubledName = "powerOffImage_2x_png";
-    const char* const logoDoubledName = "logoImage_2x_png";
+const char* const backgroundName = "backgroundImage_png";
+const char* const backgroundDoubledName = "backgroundImage_2x_png";
+const char* const timingSwitchName = "timingSwitchFilmstripImage_png";
+const char* const timingSwitchDoubledName = "timingSwitchFilmstripImage_2x_png";
+const char* const faceLitName = "vuFaceLitImage_png";
+const char* const faceLitDoubledName = "vuFaceLitImage_2x_png";
+const char* const faceDimName = "vuFaceDimImage_png";
+const char* const faceDimDoubledName = "vuFaceDimImage_2x_png";
+const char* const powerOnName = "powerOnImage_png";
+const char* const powerOnDoubledName = "powerOnImage_2x_png";
+const char* const powerOffName = "powerOffImage_png";
+const char* const powerOffDoubledName = "powerOffImage_2x_png";
+const char* const logoDoubledName = "logoImage_2x_png";
 
-    // The images that have a doubled twin, as one table for forDrawing.
-    using Picture = juce::Image (*) (Resolution);
-    const Picture twins[] = {
-        &picture<backgroundName, backgroundDoubledName>, &picture<timingSwitchName, timingSwitchDoubledName>,
-        &picture<faceLitName, faceLitDoubledName>,       &picture<faceDimName, faceDimDoubledName>,
-        &picture<powerOnName, powerOnDoubledName>,       &picture<powerOffName, powerOffDoubledName>,
-        [] (Resolution r) { return r == Resolution::doubled ? Artwork::logo (r) : Artwork::logo(); },
-    };
+// The images that have a doubled twin, as one table for forDrawing.
+using Picture = juce::Image (*) (Resolution);
+const Picture twins[] = {
+    &picture<backgroundName, backgroundDoubledName>,
+    &picture<timingSwitchName, timingSwitchDoubledName>,
+    &picture<faceLitName, faceLitDoubledName>,
+    &picture<faceDimName, faceDimDoubledName>,
+    &picture<powerOnName, powerOnDoubledName>,
+    &picture<powerOffName, powerOffDoubledName>,
+    [] (Resolution r) { return r == Resolution::doubled ? Artwork::logo (r) : Artwork::logo(); },
+};
 } // namespace
 
 juce::Image Artwork::background (Resolution resolution)

@@ -9,30 +9,30 @@
 
 namespace
 {
-    const juce::Colour transparent (0x00000000);
+const juce::Colour transparent (0x00000000);
 
-    // A child's bounds in artwork pixels. Each coordinate is scaled and rounded on its own; a
-    // width made of several equal zones is the rounded zone width times their count, and a
-    // height with a strip cut off is the rounded height minus the rounded strip.
-    struct Placement
-    {
-        juce::Component& component;
-        Layout::Area area;
-        int widthCount = 1;
-        int heightCut = 0;
-    };
+// A child's bounds in artwork pixels. Each coordinate is scaled and rounded on its own; a
+// width made of several equal zones is the rounded zone width times their count, and a
+// height with a strip cut off is the rounded height minus the rounded strip.
+struct Placement
+{
+    juce::Component& component;
+    Layout::Area area;
+    int widthCount = 1;
+    int heightCut = 0;
+};
 
-    // Knob drag modes by the settings' "setKnobMode": vertical, horizontal, both.
-    constexpr juce::Slider::SliderStyle knobStyles[]
-        = { juce::Slider::RotaryVerticalDrag, juce::Slider::RotaryHorizontalDrag,
-            juce::Slider::RotaryHorizontalVerticalDrag };
+// Knob drag modes by the settings' "setKnobMode": vertical, horizontal, both.
+constexpr juce::Slider::SliderStyle knobStyles[]
+    = { juce::Slider::RotaryVerticalDrag, juce::Slider::RotaryHorizontalDrag,
+        juce::Slider::RotaryHorizontalVerticalDrag };
 
-    void setFaceImages (juce::ImageButton& button, const juce::Image& normal, float overOpacity,
-                        const juce::Image& down)
-    {
-        button.setImages (false, true, true, normal, 1.0f, transparent, {}, overOpacity, transparent, down, 1.0f,
-                          transparent, 0.0f);
-    }
+void setFaceImages (juce::ImageButton& button, const juce::Image& normal, float overOpacity,
+                    const juce::Image& down)
+{
+    button.setImages (false, true, true, normal, 1.0f, transparent, {}, overOpacity, transparent, down, 1.0f,
+                      transparent, 0.0f);
+}
 } // namespace
 
 Editor::Editor (Processor& processorToEdit) : juce::AudioProcessorEditor (processorToEdit), settingsButton ({})
@@ -79,7 +79,7 @@ Processor& Editor::owner() const
 void Editor::setFixedSize()
 {
     const auto factor = sizeFactor();
-    setSize ((int)((float)Layout::artwork::width * scale * factor), (int)((float)Layout::artwork::height * scale * factor));
+    setSize ((int) ((float) Layout::artwork::width * scale * factor), (int) ((float) Layout::artwork::height * scale * factor));
 }
 
 float Editor::sizeFactor() const
@@ -115,8 +115,7 @@ juce::PopupMenu Editor::windowSizeMenu()
 void Editor::mouseDown (const juce::MouseEvent& e)
 {
     if (e.eventComponent == background.get() && e.mods.isPopupMenu())
-        windowSizeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (background.get())
-                                                                    .withMousePosition());
+        windowSizeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (background.get()).withMousePosition());
 }
 
 // The face lies under the needle, and both lie under the background, whose glass window shows them.
@@ -131,7 +130,7 @@ void Editor::addFaceAndNeedle()
     needle = std::make_unique<VUneedleComponent> ("VU Needle Component");
     needle->setBufferedToImage (true);
     addAndMakeVisible (*needle);
-    needle->needleWidth = (float)Layout::needle::width;
+    needle->needleWidth = (float) Layout::needle::width;
     needle->rebuildNeedlePath();
     needle->shadowImage = Artwork::needleShadow();
     needle->needleColour = juce::Colour (0xff4b4239);
@@ -214,21 +213,21 @@ void Editor::resized()
 
     // The children are laid out at the standard size and drawn enlarged with the window, so
     // that they keep their pixel layout and take their clicks where they are drawn.
-    const auto standardWidth = (int)((float)Layout::artwork::width * scale);
-    const auto standardHeight = (int)((float)Layout::artwork::height * scale);
+    const auto standardWidth = (int) ((float) Layout::artwork::width * scale);
+    const auto standardHeight = (int) ((float) Layout::artwork::height * scale);
     const auto enlargement = juce::AffineTransform::scale (sizeFactor());
     for (auto* child : getChildren())
         child->setTransform (enlargement);
 
     // The panel's width is a fraction of the window's, its other bounds fractions of its width.
     namespace panel = Layout::settingsPanel;
-    const auto panelWidth = (int)(standardWidth * panel::width);
-    settingsPanel->setBounds ((int)(panel::x * panelWidth), (int)(panel::y * panelWidth), panelWidth,
-                              (int)(panel::height * panelWidth));
+    const auto panelWidth = (int) (standardWidth * panel::width);
+    settingsPanel->setBounds ((int) (panel::x * panelWidth), (int) (panel::y * panelWidth), panelWidth,
+                              (int) (panel::height * panelWidth));
 
     background->setBounds (0, 0, standardWidth, standardHeight);
 
-    const auto scaled = [this] (int artworkPixels) { return juce::roundToInt ((float)artworkPixels * scale); };
+    const auto scaled = [this] (int artworkPixels) { return juce::roundToInt ((float) artworkPixels * scale); };
 
     for (auto* knob : { compressKnob.get(), makeupKnob.get() })
     {
@@ -297,13 +296,13 @@ void Editor::timerCallback()
 void Editor::buttonClicked (juce::Button* button)
 {
     if (button == &settingsButton)
-        settingsPanel->setVisible (!settingsPanel->isVisible());
+        settingsPanel->setVisible (! settingsPanel->isVisible());
 }
 
 // Tips are drawn in JUCE's default look: the window has no parent and no look-and-feel of its own.
 void Editor::showTooltips (bool shouldShow)
 {
-    if (!shouldShow)
+    if (! shouldShow)
     {
         tooltipWindow.reset();
         return;
@@ -321,13 +320,13 @@ void Editor::applySensitivity (float sensitivity)
     appliedSensitivity = sensitivity;
 
     for (auto* knob : { compressKnob.get(), makeupKnob.get() })
-        knob->knob.setMouseDragSensitivity ((int)(sensitivity * 500.0f));
+        knob->knob.setMouseDragSensitivity ((int) (sensitivity * 500.0f));
 }
 
 // A mode outside the known ones (a hand-edited settings file) leaves the knobs as they are.
 void Editor::applyKnobMode (int mode)
 {
-    if (mode < 0 || mode >= (int)std::size (knobStyles))
+    if (mode < 0 || mode >= (int) std::size (knobStyles))
         return;
 
     const auto style = knobStyles[mode];
@@ -348,7 +347,7 @@ void Editor::moveNeedle()
 
     const auto reading = mode == 0 ? plugin.grMeterValue.load() : plugin.vuMeterValue.load();
     const auto position = meterToNeedle (reading);
-    plugin.meterDisplayValue = (double)position;
+    plugin.meterDisplayValue = (double) position;
 
     if (position != needle->needlePosition)
     {

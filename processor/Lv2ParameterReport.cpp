@@ -8,13 +8,13 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace
 {
-    LV2_URID map (const LV2_URID_Map& map, const char* uri) { return map.map (map.handle, uri); }
+LV2_URID map (const LV2_URID_Map& map, const char* uri) { return map.map (map.handle, uri); }
 
-    // The wrapper's listener on the processor takes this for a change from the plug-in side.
-    void report (juce::AudioProcessorParameter& parameter)
-    {
-        parameter.sendValueChangedMessageToListeners (parameter.getValue());
-    }
+// The wrapper's listener on the processor takes this for a change from the plug-in side.
+void report (juce::AudioProcessorParameter& parameter)
+{
+    parameter.sendValueChangedMessageToListeners (parameter.getValue());
+}
 }
 
 Lv2ParameterReport::Lv2ParameterReport (juce::AudioProcessor& processorToReport, const LV2_URID_Map& uridMap)

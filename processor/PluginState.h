@@ -6,10 +6,10 @@
 // parameter, named by its ID and holding its normalised value.
 namespace PluginState
 {
-    inline constexpr const char* rootTag = "QuillmoorZOLQjr";
+inline constexpr const char* rootTag = "QuillmoorZOLQjr";
 
-    void write (const juce::Array<juce::AudioProcessorParameter*>& parameters, juce::MemoryBlock& destination);
+void write (const juce::Array<juce::AudioProcessorParameter*>& parameters, juce::MemoryBlock& destination);
 
-    // Restores every parameter whose ID appears as an attribute; anything unreadable changes nothing.
-    void restore (const juce::Array<juce::AudioProcessorParameter*>& parameters, const void* data, int sizeInBytes);
+// Restores every parameter whose ID appears as an attribute; anything unreadable changes nothing.
+void restore (const juce::Array<juce::AudioProcessorParameter*>& parameters, const void* data, int sizeInBytes);
 }

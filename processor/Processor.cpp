@@ -7,13 +7,13 @@
 
 namespace
 {
-    juce::AudioParameterFloat* decibelParameter (const ParameterTable::Range& range)
-    {
-        return new juce::AudioParameterFloat ({ range.id, 0 }, range.id,
-                                              juce::NormalisableRange<float> (range.minimum, range.maximum, range.step, 1.0f),
-                                              range.defaultValue,
-                                              juce::AudioParameterFloatAttributes().withStringFromValueFunction (decibelValueText));
-    }
+juce::AudioParameterFloat* decibelParameter (const ParameterTable::Range& range)
+{
+    return new juce::AudioParameterFloat ({ range.id, 0 }, range.id,
+                                          juce::NormalisableRange<float> (range.minimum, range.maximum, range.step, 1.0f),
+                                          range.defaultValue,
+                                          juce::AudioParameterFloatAttributes().withStringFromValueFunction (decibelValueText));
+}
 }
 
 Processor::Processor()
@@ -23,8 +23,7 @@ Processor::Processor()
 {
     setLatencySamples (0);
 
-    auto add = [this] (auto* parameter)
-    {
+    auto add = [this] (auto* parameter) {
         addParameter (parameter);
         return parameter;
     };
@@ -151,7 +150,7 @@ juce::int32 Processor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelS
     const bool stereo = mainOutputLayout == juce::AudioChannelSet::stereo();
     if (idForAudioSuite)
         return stereo ? 0x6A796161 : 0x6A796162; // 'jyaa' / 'jyab'
-    return stereo ? 0x6A636161 : 0x6A636162;     // 'jcaa' / 'jcab'
+    return stereo ? 0x6A636161 : 0x6A636162; // 'jcaa' / 'jcab'
 }
 
 bool Processor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -7,7 +7,7 @@
 // JUCE's own step of the message loop (its modal loops are compiled out in plug-in builds).
 namespace juce
 {
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
 // Button clicks, combo-box and slider changes arrive as messages; this delivers every pending

@@ -12,34 +12,32 @@
 
 namespace
 {
-    class GuiTestApplication : public juce::JUCEApplication
+class GuiTestApplication : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "ZOLQjr tests"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String&) override
     {
-    public:
-        const juce::String getApplicationName() override { return "ZOLQjr tests"; }
-        const juce::String getApplicationVersion() override { return "1"; }
-        bool moreThanOneInstanceAllowed() override { return true; }
+        testThread = std::thread ([this] {
+            const auto result = RUN_ALL_TESTS();
+            juce::MessageManager::callAsync ([this, result] {
+                setApplicationReturnValue (result);
+                quit();
+            });
+        });
+    }
 
-        void initialise (const juce::String&) override
-        {
-            testThread = std::thread ([this]
-                                      {
-                                          const auto result = RUN_ALL_TESTS();
-                                          juce::MessageManager::callAsync ([this, result]
-                                                                           {
-                                                                               setApplicationReturnValue (result);
-                                                                               quit();
-                                                                           });
-                                      });
-        }
+    void shutdown() override { testThread.join(); }
 
-        void shutdown() override { testThread.join(); }
+    // The tests end the program when they are done, not a signal or the window manager.
+    void systemRequestedQuit() override {}
 
-        // The tests end the program when they are done, not a signal or the window manager.
-        void systemRequestedQuit() override {}
-
-    private:
-        std::thread testThread;
-    };
+private:
+    std::thread testThread;
+};
 }
 
 int main (int argc, char** argv)
@@ -50,7 +48,6 @@ int main (int argc, char** argv)
     // home of its own.
     const TempHome home;
 
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase*
-    { return new GuiTestApplication(); };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return new GuiTestApplication(); };
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

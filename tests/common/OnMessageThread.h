@@ -18,21 +18,19 @@ auto onMessageThread (Function&& function)
 
     if constexpr (std::is_void_v<Result>)
     {
-        juce::MessageManager::callAsync ([&function, done]
-                                         {
-                                             function();
-                                             done->signal();
-                                         });
+        juce::MessageManager::callAsync ([&function, done] {
+            function();
+            done->signal();
+        });
         done->wait();
     }
     else
     {
         auto result = std::make_shared<std::optional<Result>>();
-        juce::MessageManager::callAsync ([&function, done, result]
-                                         {
-                                             result->emplace (function());
-                                             done->signal();
-                                         });
+        juce::MessageManager::callAsync ([&function, done, result] {
+            result->emplace (function());
+            done->signal();
+        });
         done->wait();
         return std::move (**result);
     }

@@ -11,53 +11,53 @@
 
 namespace
 {
-    constexpr double pi = 3.141592653589793;
+constexpr double pi = 3.141592653589793;
 
-    struct Path
+struct Path
+{
+    explicit Path (double sampleRate = 48000.0, bool slowGainReduction = true)
     {
-        explicit Path (double sampleRate = 48000.0, bool slowGainReduction = true)
-        {
-            path.designMeters (sampleRate, slowGainReduction);
-            path.prepare (settings.timing, sampleRate, settings.amount);
-            settings.sampleRate = sampleRate;
-        }
-
-        // Runs n samples of the signal through the mono or stereo loop in one block.
-        template <typename Signal>
-        std::vector<double> run (int n, Signal signal, bool stereo = false)
-        {
-            std::vector<double> left ((size_t) n), right ((size_t) n);
-            for (int i = 0; i < n; ++i)
-                left[(size_t) i] = right[(size_t) i] = signal (position++);
-
-            path.beginBlock (settings);
-            if (stereo)
-                path.processStereo (left.data(), right.data(), n);
-            else
-                path.processMono (left.data(), n);
-            path.recoverFromNonFiniteState();
-            return left;
-        }
-
-        double sine (long i, double level, double frequency = 1000.0) const
-        {
-            return level * std::sin (2.0 * pi * frequency * (double) i / settings.sampleRate);
-        }
-
-        AudioPath path;
-        AudioPath::BlockSettings settings { Timing::slow, 48000.0, 0.0, 1.0f, false };
-        long position = 0;
-    };
-
-    double maxAbs (const std::vector<double>& v, size_t from = 0)
-    {
-        double m = 0.0;
-        for (size_t i = from; i < v.size(); ++i)
-            m = std::max (m, std::abs (v[i]));
-        return m;
+        path.designMeters (sampleRate, slowGainReduction);
+        path.prepare (settings.timing, sampleRate, settings.amount);
+        settings.sampleRate = sampleRate;
     }
 
-    const auto silence = [] (long) { return 0.0; };
+    // Runs n samples of the signal through the mono or stereo loop in one block.
+    template <typename Signal>
+    std::vector<double> run (int n, Signal signal, bool stereo = false)
+    {
+        std::vector<double> left ((size_t) n), right ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            left[(size_t) i] = right[(size_t) i] = signal (position++);
+
+        path.beginBlock (settings);
+        if (stereo)
+            path.processStereo (left.data(), right.data(), n);
+        else
+            path.processMono (left.data(), n);
+        path.recoverFromNonFiniteState();
+        return left;
+    }
+
+    double sine (long i, double level, double frequency = 1000.0) const
+    {
+        return level * std::sin (2.0 * pi * frequency * (double) i / settings.sampleRate);
+    }
+
+    AudioPath path;
+    AudioPath::BlockSettings settings { Timing::slow, 48000.0, 0.0, 1.0f, false };
+    long position = 0;
+};
+
+double maxAbs (const std::vector<double>& v, size_t from = 0)
+{
+    double m = 0.0;
+    for (size_t i = from; i < v.size(); ++i)
+        m = std::max (m, std::abs (v[i]));
+    return m;
+}
+
+const auto silence = [] (long) { return 0.0; };
 }
 
 TEST (AudioPath, FirstSampleAfterPrepareRaisesTheFadeToItsResting1point0001)
@@ -72,7 +72,11 @@ TEST (AudioPath, FirstSampleAfterPrepareRaisesTheFadeToItsResting1point0001)
 
 TEST (AudioPath, MakeupRisesFromZeroWithPrecisionSpecificConstants)
 {
-    struct Case { bool stereo; double afterOneSample; };
+    struct Case
+    {
+        bool stereo;
+        double afterOneSample;
+    };
     const Case cases[] = { { false, 0.10000002384185791 }, { true, 0.09999999999999998 } };
 
     for (const auto& c : cases)
@@ -159,7 +163,8 @@ TEST (AudioPath, OutputAtMinus18dBFSReadsZeroVu)
     Path p;
     p.settings.bypassed = true;
     const double level = std::pow (10.0, -18.0 / 20.0);
-    p.run (3 * 48000, [&] (long) { return level; }, true);
+    p.run (
+        3 * 48000, [&] (long) { return level; }, true);
     EXPECT_NEAR (p.path.getVuReading(), 1.0, 1e-4);
 }
 
@@ -167,9 +172,11 @@ TEST (AudioPath, GainReductionMeterBallisticsFollowTheSpeedSetting)
 {
     // Time for the reading to fall below 0.5 after heavy compression starts, and to climb back
     // above 0.6 after it stops.
-    struct Times { int fall = -1, rise = -1; };
-    const auto measure = [] (bool slow)
+    struct Times
     {
+        int fall = -1, rise = -1;
+    };
+    const auto measure = [] (bool slow) {
         Path p (48000.0, slow);
         p.settings.amount = 1.0;
         p.run (3 * 48000, silence);
@@ -212,8 +219,7 @@ TEST (AudioPath, NonFiniteAndAbsurdInputActsAsSilence)
             Path reference, attacked;
             reference.settings.amount = attacked.settings.amount = 0.5;
             const auto signal = [&] (long i) { return reference.sine (i, 0.25); };
-            const auto dropouts = [&] (double replacement)
-            {
+            const auto dropouts = [&] (double replacement) {
                 return [&, replacement] (long i) { return i % 7 == 0 ? replacement : signal (i); };
             };
 
@@ -239,7 +245,8 @@ TEST (AudioPath, LoudInputWithinTheGuardGivesFiniteOutputAndProcessingResumes)
             const auto signal = [&] (long i) { return p.sine (i, 0.25); };
             const auto before = p.run (4800, signal, stereo);
 
-            const auto during = p.run (512, [&] (long i) { return i % 7 == 0 ? value : signal (i); }, stereo);
+            const auto during = p.run (
+                512, [&] (long i) { return i % 7 == 0 ? value : signal (i); }, stereo);
             const auto after = p.run (4800, signal, stereo);
             for (const auto* block : { &during, &after })
                 for (double y : *block)

@@ -303,8 +303,7 @@ TEST (CompressorEngine, ReferenceRenderIsBitExact)
         CompressorEngine engine;
         std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the output bits
 
-        const auto addToHash = [&hash] (double v)
-        {
+        const auto addToHash = [&hash] (double v) {
             std::uint64_t bits = 0;
             std::memcpy (&bits, &v, sizeof (bits));
             hash = (hash ^ bits) * 1099511628211ull;

@@ -93,8 +93,7 @@ double largestDifference (const Case& c, FastCompressorEngine fast, int stereoFr
     const auto frames = static_cast<int> (c.seconds * 48000.0);
     std::vector<double> block[2], fastOut[2], gains;
 
-    const auto compare = [&worst] (double a, double b)
-    {
+    const auto compare = [&worst] (double a, double b) {
         const double d = std::abs (a - b);
         if (! (d <= worst))
             worst = std::isnan (d) ? std::numeric_limits<double>::infinity() : d;
@@ -154,14 +153,9 @@ std::vector<Case> allCases()
                     cases.push_back ({ "fixed set-up", stereo, { { timing, rate, amount } }, 512, 1.0 });
 
         // every change of timing, with COMPRESS moving, in blocks of 64 and of odd length
-        cases.push_back ({ "timing changes", stereo, { { Timing::fast, 48000.0, 0.8 }, { Timing::automatic, 48000.0, 0.8 }, { Timing::slow, 48000.0, 0.3 },
-                                                       { Timing::automatic, 48000.0, 1.0 }, { Timing::fast, 48000.0, 0.0 }, { Timing::slow, 48000.0, 0.6 } },
-                           64, 3.0 });
-        cases.push_back ({ "timing and rate changes", stereo, { { Timing::automatic, 44100.0, 0.7 }, { Timing::slow, 96000.0, 0.9 }, { Timing::fast, 32000.0, 0.4 },
-                                                                { static_cast<Timing> (7), 44100.0, 1.0 }, { Timing::automatic, 0.0, 0.2 } },
-                           97, 3.0 });
-        cases.push_back ({ "one frame per block", stereo, { { Timing::automatic, 48000.0, 0.9 }, { Timing::fast, 48000.0, 0.9 }, { Timing::slow, 48000.0, 0.5 } },
-                           1, 1.0 });
+        cases.push_back ({ "timing changes", stereo, { { Timing::fast, 48000.0, 0.8 }, { Timing::automatic, 48000.0, 0.8 }, { Timing::slow, 48000.0, 0.3 }, { Timing::automatic, 48000.0, 1.0 }, { Timing::fast, 48000.0, 0.0 }, { Timing::slow, 48000.0, 0.6 } }, 64, 3.0 });
+        cases.push_back ({ "timing and rate changes", stereo, { { Timing::automatic, 44100.0, 0.7 }, { Timing::slow, 96000.0, 0.9 }, { Timing::fast, 32000.0, 0.4 }, { static_cast<Timing> (7), 44100.0, 1.0 }, { Timing::automatic, 0.0, 0.2 } }, 97, 3.0 });
+        cases.push_back ({ "one frame per block", stereo, { { Timing::automatic, 48000.0, 0.9 }, { Timing::fast, 48000.0, 0.9 }, { Timing::slow, 48000.0, 0.5 } }, 1, 1.0 });
     }
 
     return cases;

@@ -26,8 +26,7 @@ inline std::vector<StateLane> everyStateLane()
     std::vector<StateLane> lanes;
     const FastEngineState state;
     FastEngineState::forEachMember (state,
-                                    [&] (const char* part, const char* name, const double* values, int count, FastEngineState::Kind kind)
-                                    {
+                                    [&] (const char* part, const char* name, const double* values, int count, FastEngineState::Kind kind) {
                                         const auto offset = reinterpret_cast<const char*> (values) - reinterpret_cast<const char*> (&state);
                                         const std::string fullName = *part != 0 ? std::string (part) + "." + name : std::string (name);
                                         for (int lane = 0; lane < count; ++lane)

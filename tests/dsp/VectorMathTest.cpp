@@ -27,8 +27,7 @@ long double raisedCosineOf (long double a)
 std::vector<MathCase> mathCases()
 {
     const auto coefficientLanes = allLanes<Double2> (false), weightLanes = allLanes<Double2> (true);
-    const auto softplusOf = [] (Double2 x)
-    {
+    const auto softplusOf = [] (Double2 x) {
         Double2 decay;
         return softplus (x, decay);
     };
@@ -90,8 +89,7 @@ TEST (VectorMath, ALaneDependsOnItsOwnInputOnly)
             const auto both = [&] (auto f) { return f (Double2 { a, b }); };
             const auto alone = [&] (auto f) { return Double2 { f (Double2 { a, a })[0], f (Double2 { b, b })[1] }; };
             const auto curve = [&] (Double2 x) { return timeCurve (x, raisedCosineOfExponentialFit, weightLanes); };
-            const auto softplusOf = [] (Double2 x)
-            {
+            const auto softplusOf = [] (Double2 x) {
                 Double2 decay;
                 const Double2 y = softplus (x, decay);
                 // beyond 40 the decay may read 0 or e^-40 and is ignored: compare the rest

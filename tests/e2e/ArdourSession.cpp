@@ -4,66 +4,66 @@
 
 namespace
 {
-    const juce::String sessionName = "zolqjr";
+const juce::String sessionName = "zolqjr";
 
-    // Ardour's tools take seconds; a loaded machine may need many more.
-    constexpr int toolTimeoutMs = 180000;
+// Ardour's tools take seconds; a loaded machine may need many more.
+constexpr int toolTimeoutMs = 180000;
 
-    std::string path (const juce::File& file)
-    {
-        return file.getFullPathName().toStdString();
-    }
+std::string path (const juce::File& file)
+{
+    return file.getFullPathName().toStdString();
+}
 
-    // The attributes Ardour 7.3 gives a region of a recorded or imported file (as its own
-    // recording leaves them), with the fades switched off so the track plays the file unchanged.
-    void addRegion (juce::XmlElement& parent, const juce::String& name, bool wholeFile, const juce::String& id,
-                    const juce::String& length, const juce::String sources[2])
-    {
-        auto* region = parent.createNewChildElement ("Region");
-        const std::pair<const char*, juce::String> attributes[] = {
-            { "name", name },
-            { "muted", "0" },
-            { "opaque", "1" },
-            { "locked", "0" },
-            { "video-locked", "0" },
-            { "automatic", wholeFile ? "1" : "0" },
-            { "whole-file", wholeFile ? "1" : "0" },
-            { "import", "0" },
-            { "external", "0" },
-            { "sync-marked", "0" },
-            { "left-of-split", "0" },
-            { "right-of-split", "0" },
-            { "hidden", "0" },
-            { "position-locked", "0" },
-            { "valid-transients", "0" },
-            { "start", "a0" },
-            { "length", length + "@a0" },
-            { "sync-position", "a0" },
-            { "ancestral-start", "a0" },
-            { "ancestral-length", "a0@a0" },
-            { "stretch", "1" },
-            { "shift", "1" },
-            { "layering-index", "0" },
-            { "tags", "" },
-            { "contents", "0" },
-            { "envelope-active", "0" },
-            { "default-fade-in", "0" },
-            { "default-fade-out", "0" },
-            { "fade-in-active", "0" },
-            { "fade-out-active", "0" },
-            { "scale-amplitude", "1" },
-            { "id", id },
-            { "type", "audio" },
-            { "first-edit", "nothing" },
-            { "source-0", sources[0] },
-            { "source-1", sources[1] },
-            { "master-source-0", sources[0] },
-            { "master-source-1", sources[1] },
-            { "channels", "2" },
-        };
-        for (const auto& [attribute, value] : attributes)
-            region->setAttribute (attribute, value);
-    }
+// The attributes Ardour 7.3 gives a region of a recorded or imported file (as its own
+// recording leaves them), with the fades switched off so the track plays the file unchanged.
+void addRegion (juce::XmlElement& parent, const juce::String& name, bool wholeFile, const juce::String& id,
+                const juce::String& length, const juce::String sources[2])
+{
+    auto* region = parent.createNewChildElement ("Region");
+    const std::pair<const char*, juce::String> attributes[] = {
+        { "name", name },
+        { "muted", "0" },
+        { "opaque", "1" },
+        { "locked", "0" },
+        { "video-locked", "0" },
+        { "automatic", wholeFile ? "1" : "0" },
+        { "whole-file", wholeFile ? "1" : "0" },
+        { "import", "0" },
+        { "external", "0" },
+        { "sync-marked", "0" },
+        { "left-of-split", "0" },
+        { "right-of-split", "0" },
+        { "hidden", "0" },
+        { "position-locked", "0" },
+        { "valid-transients", "0" },
+        { "start", "a0" },
+        { "length", length + "@a0" },
+        { "sync-position", "a0" },
+        { "ancestral-start", "a0" },
+        { "ancestral-length", "a0@a0" },
+        { "stretch", "1" },
+        { "shift", "1" },
+        { "layering-index", "0" },
+        { "tags", "" },
+        { "contents", "0" },
+        { "envelope-active", "0" },
+        { "default-fade-in", "0" },
+        { "default-fade-out", "0" },
+        { "fade-in-active", "0" },
+        { "fade-out-active", "0" },
+        { "scale-amplitude", "1" },
+        { "id", id },
+        { "type", "audio" },
+        { "first-edit", "nothing" },
+        { "source-0", sources[0] },
+        { "source-1", sources[1] },
+        { "master-source-0", sources[0] },
+        { "master-source-1", sources[1] },
+        { "channels", "2" },
+    };
+    for (const auto& [attribute, value] : attributes)
+        region->setAttribute (attribute, value);
+}
 }
 
 ArdourSession::ArdourSession (const juce::File& f, Format fmt)
@@ -98,16 +98,16 @@ bool ArdourSession::create (const std::map<juce::String, double>& places)
         controls << name << "=" << juce::String (place, 9) << " ";
 
     const bool lv2 = format == Format::lv2;
-    if (!lv2
-        && !runTool ({ ZOLQJR_ARDOUR_VST3_SCANNER, "-f", ZOLQJR_VST3_BUNDLE },
-                     { { "LD_LIBRARY_PATH", ZOLQJR_ARDOUR_LIBRARIES } }))
+    if (! lv2
+        && ! runTool ({ ZOLQJR_ARDOUR_VST3_SCANNER, "-f", ZOLQJR_VST3_BUNDLE },
+                      { { "LD_LIBRARY_PATH", ZOLQJR_ARDOUR_LIBRARIES } }))
         return false;
 
     return runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/create-session.lua" },
                     { { "ZOLQJR_PLUGIN_TYPE", lv2 ? "LV2" : "VST3" },
                       { "ZOLQJR_PLUGIN_ID", lv2 ? ZOLQJR_LV2_URI : "ZOLQjr" },
                       { "ZOLQJR_CONTROLS", controls.toStdString() } })
-        && sessionFile().existsAsFile();
+           && sessionFile().existsAsFile();
 }
 
 bool ArdourSession::addImportedAudio (const juce::AudioBuffer<float>& audio)
@@ -131,7 +131,7 @@ bool ArdourSession::addImportedAudio (const juce::AudioBuffer<float>& audio)
 
     // Positions and lengths are in Ardour's superclock ticks, "a" marking audio time.
     const auto ticksPerSecond = tempoMap->getStringAttribute ("superclocks-per-second").getLargeIntValue();
-    const auto length = "a" + juce::String (audio.getNumSamples() * ticksPerSecond / (juce::int64)sampleRate);
+    const auto length = "a" + juce::String (audio.getNumSamples() * ticksPerSecond / (juce::int64) sampleRate);
 
     // Ardour names the interchange folder after the session's folder.
     const auto audioFiles = sessionFolder.getChildFile ("interchange")
@@ -143,7 +143,7 @@ bool ArdourSession::addImportedAudio (const juce::AudioBuffer<float>& audio)
         const juce::String fileName = channel == 0 ? "programme%L.wav" : "programme%R.wav";
         juce::AudioBuffer<float> mono (1, audio.getNumSamples());
         mono.copyFrom (0, 0, audio, channel, 0, audio.getNumSamples());
-        if (!WavFile::write (mono, sampleRate, 32, audioFiles.getChildFile (fileName)))
+        if (! WavFile::write (mono, sampleRate, 32, audioFiles.getChildFile (fileName)))
             return false;
 
         sourceIds[channel] = newId();
@@ -179,7 +179,7 @@ bool ArdourSession::addImportedAudio (const juce::AudioBuffer<float>& audio)
 std::vector<ArdourSession::Control> ArdourSession::readControls()
 {
     std::vector<Control> controls;
-    if (!runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/read-controls.lua" }))
+    if (! runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/read-controls.lua" }))
         return controls;
 
     for (const auto& line : juce::StringArray::fromLines (lastLog()))
@@ -196,9 +196,9 @@ juce::AudioBuffer<float> ArdourSession::exportMix()
     const auto mixFile = folder.getChildFile ("export.wav");
     juce::AudioBuffer<float> mix;
     double rate = 0.0;
-    if (!runTool ({ ZOLQJR_ARDOUR_EXPORT, "-b", "float", "-o", path (mixFile), path (sessionFolder),
-                    sessionName.toStdString() })
-        || !WavFile::read (mixFile, mix, rate))
+    if (! runTool ({ ZOLQJR_ARDOUR_EXPORT, "-b", "float", "-o", path (mixFile), path (sessionFolder),
+                     sessionName.toStdString() })
+        || ! WavFile::read (mixFile, mix, rate))
         return {};
     return mix;
 }

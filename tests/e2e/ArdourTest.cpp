@@ -11,62 +11,62 @@ using Format = ArdourSession::Format;
 
 namespace
 {
-    // Two seconds of a tone stepping between -26 and -3 dBFS every quarter second, the channels
-    // a radian apart: each step shows how fast the compressor attacks and releases, and so
-    // which timing it runs.
-    juce::AudioBuffer<float> programme()
+// Two seconds of a tone stepping between -26 and -3 dBFS every quarter second, the channels
+// a radian apart: each step shows how fast the compressor attacks and releases, and so
+// which timing it runs.
+juce::AudioBuffer<float> programme()
+{
+    juce::AudioBuffer<float> audio (2, static_cast<int> (2 * ArdourSession::sampleRate));
+    for (int i = 0; i < audio.getNumSamples(); ++i)
     {
-        juce::AudioBuffer<float> audio (2, static_cast<int> (2 * ArdourSession::sampleRate));
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-        {
-            const double level = (i / 12000) % 2 == 0 ? 0.05 : 0.7;
-            for (int channel = 0; channel < 2; ++channel)
-                audio.setSample (channel, i, static_cast<float> (level * std::sin (0.0712 * i + channel)));
-        }
-        return audio;
+        const double level = (i / 12000) % 2 == 0 ? 0.05 : 0.7;
+        for (int channel = 0; channel < 2; ++channel)
+            audio.setSample (channel, i, static_cast<float> (level * std::sin (0.0712 * i + channel)));
     }
+    return audio;
+}
 
-    // The instance in Ardour has run on silence for an unknown time when the export starts, and
-    // the reference after a second of it: both are past the start-up transients (over within
-    // 50 ms), and what still differs is where the slow random drift stands, worth up to 2e-3 of
-    // a sample on this programme (renders after lead-ins of 60 ms to 2.7 s against the one of
-    // 1 s). A different timing changes samples by 0.17 or more.
-    constexpr float sameRender = 5e-3f;
-    constexpr float otherRender = 0.05f;
+// The instance in Ardour has run on silence for an unknown time when the export starts, and
+// the reference after a second of it: both are past the start-up transients (over within
+// 50 ms), and what still differs is where the slow random drift stands, worth up to 2e-3 of
+// a sample on this programme (renders after lead-ins of 60 ms to 2.7 s against the one of
+// 1 s). A different timing changes samples by 0.17 or more.
+constexpr float sameRender = 5e-3f;
+constexpr float otherRender = 0.05f;
 
-    // Ardour holds controls as floats.
-    constexpr double controlTolerance = 1e-6;
+// Ardour holds controls as floats.
+constexpr double controlTolerance = 1e-6;
 
-    struct Case
+struct Case
+{
+    Format format;
+    int timing;
+};
+
+std::string nameOf (const Case& c)
+{
+    return std::string (c.format == Format::lv2 ? "LV2_" : "VST3_") + PluginSettings::timingNames[c.timing];
+}
+
+void PrintTo (const Case& c, std::ostream* stream)
+{
+    *stream << nameOf (c);
+}
+
+class ArdourTest : public testing::TestWithParam<Case>
+{
+protected:
+    TempHome home;
+
+    static const ArdourSession::Control* find (const std::vector<ArdourSession::Control>& controls,
+                                               const juce::String& name)
     {
-        Format format;
-        int timing;
-    };
-
-    std::string nameOf (const Case& c)
-    {
-        return std::string (c.format == Format::lv2 ? "LV2_" : "VST3_") + PluginSettings::timingNames[c.timing];
+        for (const auto& control : controls)
+            if (control.name == name)
+                return &control;
+        return nullptr;
     }
-
-    void PrintTo (const Case& c, std::ostream* stream)
-    {
-        *stream << nameOf (c);
-    }
-
-    class ArdourTest : public testing::TestWithParam<Case>
-    {
-    protected:
-        TempHome home;
-
-        static const ArdourSession::Control* find (const std::vector<ArdourSession::Control>& controls,
-                                                   const juce::String& name)
-        {
-            for (const auto& control : controls)
-                if (control.name == name)
-                    return &control;
-            return nullptr;
-        }
-    };
+};
 }
 
 // Ardour 7.3 shows the TIME CONSTANTS choice as a plain control over its range (it reads no scale

@@ -3,13 +3,12 @@
 #include <jack/jack.h>
 
 DummyJackServer::DummyJackServer (const juce::File& f)
-    : folder (f), serverName ("zolqjr-test-" + juce::Uuid().toString().substring (0, 12).toStdString()),
-      server (start())
+    : folder (f), serverName ("zolqjr-test-" + juce::Uuid().toString().substring (0, 12).toStdString()), server (start())
 {
     // JACK refuses a ninth server on the machine: one that ends at once is tried again while
     // other tests' servers finish.
     const auto end = juce::Time::getMillisecondCounter() + 120000;
-    while (!(ready = acceptsClients (*server)) && !server->isRunning() && juce::Time::getMillisecondCounter() < end)
+    while (! (ready = acceptsClients (*server)) && ! server->isRunning() && juce::Time::getMillisecondCounter() < end)
     {
         juce::Thread::sleep (500);
         server = start();

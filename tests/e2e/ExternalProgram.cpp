@@ -11,28 +11,28 @@ extern char** environ;
 
 namespace
 {
-    std::vector<std::string> environmentWith (const ExternalProgram::Environment& changes)
+std::vector<std::string> environmentWith (const ExternalProgram::Environment& changes)
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry)
     {
-        std::vector<std::string> entries;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-        {
-            const std::string text (*entry);
-            if (changes.count (text.substr (0, text.find ('='))) == 0)
-                entries.push_back (text);
-        }
-        for (const auto& [name, value] : changes)
-            entries.push_back (name + "=" + value);
-        return entries;
+        const std::string text (*entry);
+        if (changes.count (text.substr (0, text.find ('='))) == 0)
+            entries.push_back (text);
     }
+    for (const auto& [name, value] : changes)
+        entries.push_back (name + "=" + value);
+    return entries;
+}
 
-    std::vector<char*> pointersTo (std::vector<std::string>& strings)
-    {
-        std::vector<char*> pointers;
-        for (auto& s : strings)
-            pointers.push_back (s.data());
-        pointers.push_back (nullptr);
-        return pointers;
-    }
+std::vector<char*> pointersTo (std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (auto& s : strings)
+        pointers.push_back (s.data());
+    pointers.push_back (nullptr);
+    return pointers;
+}
 }
 
 ExternalProgram::ExternalProgram (const std::vector<std::string>& arguments, const Environment& changes, juce::File log)
@@ -94,7 +94,7 @@ bool ExternalProgram::isRunning()
 
 int ExternalProgram::waitForExit (int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (isRunning())
     {
         if (juce::Time::getMillisecondCounter() > end)
@@ -109,13 +109,13 @@ int ExternalProgram::waitForExit (int timeoutMs)
 
 bool ExternalProgram::waitForLog (const std::function<bool (const juce::String&)>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     for (;;)
     {
         const bool running = isRunning();
         if (condition (logText()))
             return true;
-        if (!running || juce::Time::getMillisecondCounter() > end)
+        if (! running || juce::Time::getMillisecondCounter() > end)
             return false;
         juce::Thread::sleep (50);
     }
@@ -127,7 +127,7 @@ int ExternalProgram::stop (int graceMs)
         return exitCode;
 
     kill (-processId, SIGTERM);
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)graceMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) graceMs;
     while (isRunning() && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (20);
 

@@ -38,17 +38,17 @@ JackLoopback::~JackLoopback()
 
 namespace
 {
-    std::vector<std::string> takeNames (const char** ports)
+std::vector<std::string> takeNames (const char** ports)
+{
+    std::vector<std::string> names;
+    if (ports != nullptr)
     {
-        std::vector<std::string> names;
-        if (ports != nullptr)
-        {
-            for (const char** port = ports; *port != nullptr; ++port)
-                names.emplace_back (*port);
-            jack_free (ports);
-        }
-        return names;
+        for (const char** port = ports; *port != nullptr; ++port)
+            names.emplace_back (*port);
+        jack_free (ports);
     }
+    return names;
+}
 }
 
 std::vector<std::string> JackLoopback::portsMatching (const std::string& pattern) const
@@ -66,16 +66,16 @@ bool JackLoopback::start (const std::string& leftDestination, const std::string&
                           const std::string& leftSource, const std::string& rightSource)
 {
     const bool connected = jack_connect (client, jack_port_name (outputs[0]), leftDestination.c_str()) == 0
-        && jack_connect (client, jack_port_name (outputs[1]), rightDestination.c_str()) == 0
-        && jack_connect (client, leftSource.c_str(), jack_port_name (inputs[0])) == 0
-        && jack_connect (client, rightSource.c_str(), jack_port_name (inputs[1])) == 0;
+                           && jack_connect (client, jack_port_name (outputs[1]), rightDestination.c_str()) == 0
+                           && jack_connect (client, leftSource.c_str(), jack_port_name (inputs[0])) == 0
+                           && jack_connect (client, rightSource.c_str(), jack_port_name (inputs[1])) == 0;
     playing = connected;
     return connected;
 }
 
 juce::AudioBuffer<float> JackLoopback::waitForRecording (int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (position.load() < signal.getNumSamples())
     {
         if (juce::Time::getMillisecondCounter() > end)
@@ -89,13 +89,13 @@ int JackLoopback::process (unsigned int numFrames, void* context)
 {
     auto& self = *static_cast<JackLoopback*> (context);
     const int start = self.position.load();
-    const int length = self.playing.load() ? juce::jmin ((int)numFrames, self.signal.getNumSamples() - start) : 0;
+    const int length = self.playing.load() ? juce::jmin ((int) numFrames, self.signal.getNumSamples() - start) : 0;
 
     for (int channel = 0; channel < 2; ++channel)
     {
         auto* out = static_cast<float*> (jack_port_get_buffer (self.outputs[channel], numFrames));
         const auto* in = static_cast<const float*> (jack_port_get_buffer (self.inputs[channel], numFrames));
-        juce::FloatVectorOperations::clear (out, (int)numFrames);
+        juce::FloatVectorOperations::clear (out, (int) numFrames);
         if (length > 0)
         {
             juce::FloatVectorOperations::copy (out, self.signal.getReadPointer (channel, start), length);

@@ -19,7 +19,7 @@ juce::String PluginSettings::stateText() const
 juce::StringArray PluginSettings::renderOptions() const
 {
     juce::StringArray options { "--compress", juce::String (compress), "--makeup", juce::String (makeup),
-                                "--timing",   timingNames[timing] };
+                                "--timing", timingNames[timing] };
     if (bypass)
         options.add ("--bypass");
     return options;

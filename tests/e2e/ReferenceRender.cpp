@@ -14,7 +14,7 @@ juce::AudioBuffer<float> renderedByTool (const juce::AudioBuffer<float>& signal,
 
     const auto input = folder.getChildFile ("reference-input.wav");
     const auto output = folder.getChildFile ("reference-output.wav");
-    if (!WavFile::write (withLeadIn, sampleRate, 32, input))
+    if (! WavFile::write (withLeadIn, sampleRate, 32, input))
         return {};
 
     auto arguments = settings.renderOptions();
@@ -25,7 +25,7 @@ juce::AudioBuffer<float> renderedByTool (const juce::AudioBuffer<float>& signal,
 
     juce::AudioBuffer<float> rendered;
     double renderedRate = 0.0;
-    if (!WavFile::read (output, rendered, renderedRate))
+    if (! WavFile::read (output, rendered, renderedRate))
         return {};
 
     juce::AudioBuffer<float> result (rendered.getNumChannels(), signal.getNumSamples());

@@ -12,39 +12,39 @@
 
 namespace
 {
-    constexpr double sampleRate = DummyJackServer::sampleRate;
+constexpr double sampleRate = DummyJackServer::sampleRate;
 
-    // The Standalone app's settings file as its audio settings leave it after a user chose JACK
-    // with the server's own ports, unmuted the input and turned the plug-in's controls.
-    bool writeAppSettings (const juce::File& home, const PluginSettings& settings)
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = "ZOLQjr";
-        options.filenameSuffix = ".settings";
-        juce::PropertiesFile file (home.getChildFile (".config/ZOLQjr.settings"), options);
+// The Standalone app's settings file as its audio settings leave it after a user chose JACK
+// with the server's own ports, unmuted the input and turned the plug-in's controls.
+bool writeAppSettings (const juce::File& home, const PluginSettings& settings)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "ZOLQjr";
+    options.filenameSuffix = ".settings";
+    juce::PropertiesFile file (home.getChildFile (".config/ZOLQjr.settings"), options);
 
-        juce::XmlElement audioSetup ("DEVICESETUP");
-        audioSetup.setAttribute ("deviceType", "JACK");
-        audioSetup.setAttribute ("audioOutputDeviceName", "system");
-        audioSetup.setAttribute ("audioInputDeviceName", "system");
-        file.setValue ("audioSetup", &audioSetup);
-        file.setValue ("shouldMuteInput", false);
-        file.setValue ("filterState", settings.stateText());
-        return file.save();
-    }
+    juce::XmlElement audioSetup ("DEVICESETUP");
+    audioSetup.setAttribute ("deviceType", "JACK");
+    audioSetup.setAttribute ("audioOutputDeviceName", "system");
+    audioSetup.setAttribute ("audioInputDeviceName", "system");
+    file.setValue ("audioSetup", &audioSetup);
+    file.setValue ("shouldMuteInput", false);
+    file.setValue ("filterState", settings.stateText());
+    return file.save();
+}
 
-    // Level in dB of a channel between two times, as the median of its periods' RMS levels, so
-    // that a period the server dropped on a loaded machine does not count.
-    double levelDb (const juce::AudioBuffer<float>& audio, double fromSeconds, double toSeconds)
-    {
-        std::vector<double> levels;
-        const int period = DummyJackServer::periodFrames;
-        for (int start = static_cast<int> (fromSeconds * sampleRate); start + period <= toSeconds * sampleRate;
-             start += period)
-            levels.push_back (juce::Decibels::gainToDecibels (audio.getRMSLevel (0, start, period), -200.0f));
-        std::nth_element (levels.begin(), levels.begin() + (long)levels.size() / 2, levels.end());
-        return levels[levels.size() / 2];
-    }
+// Level in dB of a channel between two times, as the median of its periods' RMS levels, so
+// that a period the server dropped on a loaded machine does not count.
+double levelDb (const juce::AudioBuffer<float>& audio, double fromSeconds, double toSeconds)
+{
+    std::vector<double> levels;
+    const int period = DummyJackServer::periodFrames;
+    for (int start = static_cast<int> (fromSeconds * sampleRate); start + period <= toSeconds * sampleRate;
+         start += period)
+        levels.push_back (juce::Decibels::gainToDecibels (audio.getRMSLevel (0, start, period), -200.0f));
+    std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
+}
 }
 
 // The Standalone app, its settings set to JACK, appears on a JACK server as a client with a

@@ -13,7 +13,12 @@ class ControlsTestProcessor : public juce::AudioProcessor,
 public:
     struct Event
     {
-        enum Kind { change, gestureBegin, gestureEnd } kind;
+        enum Kind
+        {
+            change,
+            gestureBegin,
+            gestureEnd
+        } kind;
         int parameterIndex;
         float normalisedValue;
     };

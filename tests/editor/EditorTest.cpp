@@ -18,104 +18,104 @@
 
 namespace
 {
-    // Calls a function for every timer in a component's tree: the window's and its controls'.
-    template <typename Function>
-    void forEachTimer (juce::Component& component, Function&& function)
-    {
-        if (auto* timer = dynamic_cast<juce::Timer*> (&component))
-            function (*timer);
+// Calls a function for every timer in a component's tree: the window's and its controls'.
+template <typename Function>
+void forEachTimer (juce::Component& component, Function&& function)
+{
+    if (auto* timer = dynamic_cast<juce::Timer*> (&component))
+        function (*timer);
 
-        for (auto* child : component.getChildren())
-            forEachTimer (*child, function);
+    for (auto* child : component.getChildren())
+        forEachTimer (*child, function);
+}
+
+// One poll of every control's timer and the editor's own: what 100 ms on screen would do.
+void tickAll (juce::Component& component)
+{
+    forEachTimer (component, [] (juce::Timer& timer) { timer.timerCallback(); });
+}
+
+// Mean brightness of a painted component, 0 (black or empty) to 1 (white).
+double brightness (juce::Component& component)
+{
+    const auto image = paintedImage (component);
+    double sum = 0.0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            sum += pixel.getFloatAlpha() * pixel.getPerceivedBrightness();
+        }
+    return sum / (image.getWidth() * image.getHeight());
+}
+
+struct EditorTest : ::testing::Test
+{
+    EditorTest() { open(); }
+
+    // Opens a new window, as the host does; its settings panel reads the settings file.
+    void open()
+    {
+        editor.reset();
+        editor = std::make_unique<Editor> (processor);
+        editor->setVisible (true);
+        // The tests tick the timers themselves; JUCE's timer thread would tick them at times
+        // of its choosing, inside whatever deliverMessages() delivers.
+        forEachTimer (*editor, [] (juce::Timer& timer) { timer.stopTimer(); });
     }
 
-    // One poll of every control's timer and the editor's own: what 100 ms on screen would do.
-    void tickAll (juce::Component& component)
+    SettingsComponent& panel() { return *editor->settingsPanel; }
+
+    void clickPanel (const char* buttonName)
     {
-        forEachTimer (component, [] (juce::Timer& timer) { timer.timerCallback(); });
+        childNamed<juce::Button> (panel(), buttonName).triggerClick();
+        deliverMessages();
     }
 
-    // Mean brightness of a painted component, 0 (black or empty) to 1 (white).
-    double brightness (juce::Component& component)
+    // A click where a user would click: the event goes to whatever the window shows there.
+    juce::Component& clickAt (juce::Point<int> point)
     {
-        const auto image = paintedImage (component);
-        double sum = 0.0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto pixel = image.getPixelAt (x, y);
-                sum += pixel.getFloatAlpha() * pixel.getPerceivedBrightness();
-            }
-        return sum / (image.getWidth() * image.getHeight());
+        auto* target = editor->getComponentAt (point);
+        if (target == nullptr)
+            throw std::runtime_error ("nothing under the mouse");
+
+        // A combo box hears the mouse through its inner label, as one of the label's mouse listeners.
+        std::vector<juce::Component*> hearers { target };
+        if (auto* box = dynamic_cast<juce::ComboBox*> (target->getParentComponent()))
+            hearers.push_back (box);
+
+        const auto local = target->getLocalPoint (editor.get(), point).toFloat();
+        for (auto* c : hearers)
+            c->mouseDown (MouseEvents::at (*target, local));
+        for (auto* c : hearers)
+            c->mouseUp (MouseEvents::at (*target, local, {}));
+        deliverMessages();
+        return *target;
     }
 
-    struct EditorTest : ::testing::Test
+    // The child of the window that holds the component at a point.
+    juce::Component* childAt (juce::Point<int> point)
     {
-        EditorTest() { open(); }
+        for (auto* c = editor->getComponentAt (point); c != nullptr; c = c->getParentComponent())
+            if (c->getParentComponent() == editor.get())
+                return c;
+        return nullptr;
+    }
 
-        // Opens a new window, as the host does; its settings panel reads the settings file.
-        void open()
-        {
-            editor.reset();
-            editor = std::make_unique<Editor> (processor);
-            editor->setVisible (true);
-            // The tests tick the timers themselves; JUCE's timer thread would tick them at times
-            // of its choosing, inside whatever deliverMessages() delivers.
-            forEachTimer (*editor, [] (juce::Timer& timer) { timer.stopTimer(); });
-        }
+    // Drags a slider from its centre by an offset, as JUCE's mouse source would.
+    static void drag (juce::Slider& slider, juce::Point<float> offset)
+    {
+        const auto start = slider.getLocalBounds().getCentre().toFloat();
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        slider.mouseDown (MouseEvents::at (slider, start));
+        slider.mouseDrag (MouseEvents::at (slider, start + offset, left, 1, start));
+        slider.mouseUp (MouseEvents::at (slider, start + offset, {}, 1, start));
+    }
 
-        SettingsComponent& panel() { return *editor->settingsPanel; }
-
-        void clickPanel (const char* buttonName)
-        {
-            childNamed<juce::Button> (panel(), buttonName).triggerClick();
-            deliverMessages();
-        }
-
-        // A click where a user would click: the event goes to whatever the window shows there.
-        juce::Component& clickAt (juce::Point<int> point)
-        {
-            auto* target = editor->getComponentAt (point);
-            if (target == nullptr)
-                throw std::runtime_error ("nothing under the mouse");
-
-            // A combo box hears the mouse through its inner label, as one of the label's mouse listeners.
-            std::vector<juce::Component*> hearers { target };
-            if (auto* box = dynamic_cast<juce::ComboBox*> (target->getParentComponent()))
-                hearers.push_back (box);
-
-            const auto local = target->getLocalPoint (editor.get(), point).toFloat();
-            for (auto* c : hearers)
-                c->mouseDown (MouseEvents::at (*target, local));
-            for (auto* c : hearers)
-                c->mouseUp (MouseEvents::at (*target, local, {}));
-            deliverMessages();
-            return *target;
-        }
-
-        // The child of the window that holds the component at a point.
-        juce::Component* childAt (juce::Point<int> point)
-        {
-            for (auto* c = editor->getComponentAt (point); c != nullptr; c = c->getParentComponent())
-                if (c->getParentComponent() == editor.get())
-                    return c;
-            return nullptr;
-        }
-
-        // Drags a slider from its centre by an offset, as JUCE's mouse source would.
-        static void drag (juce::Slider& slider, juce::Point<float> offset)
-        {
-            const auto start = slider.getLocalBounds().getCentre().toFloat();
-            const auto left = juce::ModifierKeys::leftButtonModifier;
-            slider.mouseDown (MouseEvents::at (slider, start));
-            slider.mouseDrag (MouseEvents::at (slider, start + offset, left, 1, start));
-            slider.mouseUp (MouseEvents::at (slider, start + offset, {}, 1, start));
-        }
-
-        TempHome home;
-        Processor processor;
-        std::unique_ptr<Editor> editor;
-    };
+    TempHome home;
+    Processor processor;
+    std::unique_ptr<Editor> editor;
+};
 } // namespace
 
 TEST_F (EditorTest, KeepsItsFixedSizeWhateverTheHostAsks)
@@ -134,9 +134,8 @@ TEST_F (EditorTest, KeepsItsFixedSizeWhateverTheHostAsks)
 TEST_F (EditorTest, LaysOutEveryChildOnItsAreaOfTheArtwork)
 {
     // Each coordinate of an artwork area is scaled and rounded on its own.
-    const auto px = [s = editor->scale] (int artworkPixels) { return juce::roundToInt ((float)artworkPixels * s); };
-    const auto onWindow = [&px] (const Layout::Area& a)
-    { return juce::Rectangle<int> (px (a.x), px (a.y), px (a.width), px (a.height)); };
+    const auto px = [s = editor->scale] (int artworkPixels) { return juce::roundToInt ((float) artworkPixels * s); };
+    const auto onWindow = [&px] (const Layout::Area& a) { return juce::Rectangle<int> (px (a.x), px (a.y), px (a.width), px (a.height)); };
 
     namespace areas = Layout::areas;
     const auto captionZone = onWindow (areas::timingLabel);
@@ -175,11 +174,11 @@ TEST_F (EditorTest, StacksTheChildrenFromTheMeterFaceUpToThePanel)
 {
     auto& e = *editor;
     const juce::Component* bottomToTop[]
-        = { e.meterFace.get(),         e.needle.get(),       e.background.get(), e.powerButton.get(),
+        = { e.meterFace.get(), e.needle.get(), e.background.get(), e.powerButton.get(),
             e.meterBypassButton.get(), e.compressKnob.get(), e.makeupKnob.get(), e.timingSwitch.get(),
-            e.timingLabels.get(),      e.vuModeBox.get(),    &e.settingsButton,  e.settingsPanel.get() };
+            e.timingLabels.get(), e.vuModeBox.get(), &e.settingsButton, e.settingsPanel.get() };
 
-    ASSERT_EQ (e.getNumChildComponents(), (int)std::size (bottomToTop));
+    ASSERT_EQ (e.getNumChildComponents(), (int) std::size (bottomToTop));
     for (int i = 0; i < e.getNumChildComponents(); ++i)
         EXPECT_EQ (e.getChildComponent (i), bottomToTop[i]) << "child " << i;
 
@@ -257,7 +256,7 @@ TEST_F (EditorTest, KnobDragDistanceFollowsTheSensitivityAndTheLeverNeedsOneHund
         *processor.compressParam = 0.0f;
         editor->compressKnob->knob.timerCallback();
         drag (editor->compressKnob->knob, { 0.0f, -100.0f });
-        const auto expected = std::round (480.0f * 100.0f / (float)c.pixelsForFullRange) / 10.0f;
+        const auto expected = std::round (480.0f * 100.0f / (float) c.pixelsForFullRange) / 10.0f;
         EXPECT_NEAR (processor.compressParam->get(), expected, 1e-4f) << c.sensitivity << " (one step is 0.1)";
     }
 
@@ -344,7 +343,7 @@ TEST_F (EditorTest, NeedleFollowsTheReadingOfTheProcessorsMeterMode)
         editor->timerCallback();
         editor->timerCallback();
         EXPECT_FLOAT_EQ (editor->needle->needlePosition, c.position) << c.vuMode;
-        EXPECT_EQ (processor.meterDisplayValue.load(), (double)editor->needle->needlePosition);
+        EXPECT_EQ (processor.meterDisplayValue.load(), (double) editor->needle->needlePosition);
     }
 }
 
@@ -353,15 +352,14 @@ TEST_F (EditorTest, MeterSpeedSettingReachesTheProcessorsMeterWhileAudioRuns)
     // This processor and one that keeps the slow meter settle on silence; then this editor
     // switches to the fast meter and both compress the same loud tone hard for 50 ms.
     Processor slowReference;
-    auto run = [] (Processor& p, int blocks, float level)
-    {
+    auto run = [] (Processor& p, int blocks, float level) {
         juce::AudioBuffer<float> buffer (2, 480);
         juce::MidiBuffer midi;
         for (int block = 0; block < blocks; ++block)
         {
             for (int i = 0; i < 480; ++i)
                 for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, i, level * (float)std::sin (0.0575 * (block * 480 + i)));
+                    buffer.setSample (ch, i, level * (float) std::sin (0.0575 * (block * 480 + i)));
             p.processBlock (buffer, midi);
         }
         return p.grMeterValue.load();
@@ -430,17 +428,17 @@ TEST_F (EditorTest, ClicksOnTheMeterAndOnPowerToggleBypassExceptInTheLowestStrip
 
 namespace
 {
-    struct SizeCase
-    {
-        int percent;
-        juce::Rectangle<int> window;
-    };
-    const SizeCase sizeCases[] = {
-        { 100, { 0, 0, 721, 296 } },
-        { 125, { 0, 0, 901, 370 } },
-        { 150, { 0, 0, 1081, 444 } },
-        { 200, { 0, 0, 1442, 592 } },
-    };
+struct SizeCase
+{
+    int percent;
+    juce::Rectangle<int> window;
+};
+const SizeCase sizeCases[] = {
+    { 100, { 0, 0, 721, 296 } },
+    { 125, { 0, 0, 901, 370 } },
+    { 150, { 0, 0, 1081, 444 } },
+    { 200, { 0, 0, 1442, 592 } },
+};
 
 } // namespace
 

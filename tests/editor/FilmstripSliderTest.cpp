@@ -123,8 +123,7 @@ TEST_F (FilmstripSliderTest, WithoutFilmstripDrawsTheVectorKnobWithItsPointer)
     knob.setFilmstrip (makeFilmstrip (1), 1);
 
     // r = 48: the pointer runs 40.3 pixels from the centre, 2.14 radians either side of up.
-    const auto pointerPixel = [&knob] (double angle)
-    {
+    const auto pointerPixel = [&knob] (double angle) {
         const auto snapshot = knob.createComponentSnapshot (knob.getLocalBounds(), true, 1.0f);
         return snapshot.getPixelAt (juce::roundToInt (50.0 + 30.0 * std::sin (angle)),
                                     juce::roundToInt (50.0 - 30.0 * std::cos (angle)));

@@ -47,8 +47,7 @@ TEST (FilmstripSlider_Param_LabelUnits, UnitIsStrippedByItsLastCharacter)
         const char* shown;
     };
 
-    const Case cases[] = { { "-3.0 dB", "-3.0" }, { "440 Hz", "440" }, { "20 ms", "20" }, { "50 %", "50" },
-                           { "12.5", "12.5" }, { "fast", "fast" }, { "dB", "" }, { "%", "" } };
+    const Case cases[] = { { "-3.0 dB", "-3.0" }, { "440 Hz", "440" }, { "20 ms", "20" }, { "50 %", "50" }, { "12.5", "12.5" }, { "fast", "fast" }, { "dB", "" }, { "%", "" } };
 
     for (const auto& c : cases)
         EXPECT_EQ (FilmstripSlider_Param_Label::withoutUnit (c.text), juce::String (c.shown)) << c.text;
@@ -63,8 +62,7 @@ TEST_F (FilmstripSlider_Param_LabelTest, TypedValuesAreReadLeniently)
         const char* shown;
     };
 
-    const Case cases[] = { { "12,34", 12.3f, "12.3" }, { "99", 36.0f, "36.0" }, { "-40", -12.0f, "-12.0" },
-                           { "abc", 0.0f, "0.0" }, { "7 dB", 7.0f, "7.0" } };
+    const Case cases[] = { { "12,34", 12.3f, "12.3" }, { "99", 36.0f, "36.0" }, { "-40", -12.0f, "-12.0" }, { "abc", 0.0f, "0.0" }, { "7 dB", 7.0f, "7.0" } };
 
     for (const auto& c : cases)
     {

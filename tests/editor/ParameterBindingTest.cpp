@@ -23,7 +23,7 @@ struct ParameterBindingTest : ::testing::Test
     void tickAll()
     {
         for (auto* timer : std::initializer_list<juce::Timer*> { &compressKnob, &makeupKnob, &makeupKnob.knob, &timingSwitch,
-                                                                &timingRow, &vuModeBox, &bypassImage, &bypassText })
+                                                                 &timingRow, &vuModeBox, &bypassImage, &bypassText })
             timer->timerCallback();
     }
 
@@ -73,8 +73,7 @@ TEST_F (ParameterBindingTest, StateRestoreReachesEveryControlWithinOneTick)
 {
     // What a state restore or the host's automation does: set each parameter directly.
     const std::pair<juce::RangedAudioParameter*, float> restored[] = {
-        { processor.compress, 30.0f }, { processor.makeup, -6.0f }, { processor.timing, 2.0f },
-        { processor.vuMode, 1.0f },    { processor.bypass, 1.0f }
+        { processor.compress, 30.0f }, { processor.makeup, -6.0f }, { processor.timing, 2.0f }, { processor.vuMode, 1.0f }, { processor.bypass, 1.0f }
     };
 
     for (const auto& [parameter, value] : restored)

@@ -87,8 +87,7 @@ TEST_F (RadioFixture, OnFillsTheShapeAndDrawsTheTextInTheContrastingColour)
 {
     button.setConnectedEdges (juce::Button::ConnectedOnRight);
 
-    const auto countDark = [] (const juce::Image& image)
-    {
+    const auto countDark = [] (const juce::Image& image) {
         int n = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)

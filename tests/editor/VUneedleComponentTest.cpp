@@ -49,8 +49,14 @@ TEST (MeterToNeedle, MapsTheMeterValueOntoTheScale)
         float position;
     };
     const Case cases[] = {
-        { 0.0, 0.108f }, { 0.1, 0.146f }, { 0.216, 0.216f }, { 0.64, 0.64f },
-        { 0.8, 0.79466668f }, { 1.0, 0.94f }, { 5.0, 0.94f }, { -3.0, 0.108f },
+        { 0.0, 0.108f },
+        { 0.1, 0.146f },
+        { 0.216, 0.216f },
+        { 0.64, 0.64f },
+        { 0.8, 0.79466668f },
+        { 1.0, 0.94f },
+        { 5.0, 0.94f },
+        { -3.0, 0.108f },
     };
 
     for (const auto& c : cases)

@@ -13,7 +13,7 @@
 
 namespace
 {
-    std::unique_ptr<TempHome> home;
+std::unique_ptr<TempHome> home;
 }
 
 // libFuzzer's entry points.

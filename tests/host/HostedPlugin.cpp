@@ -2,26 +2,26 @@
 
 namespace
 {
-    std::unique_ptr<juce::AudioPluginFormat> makeFormat (HostedPlugin::Format format)
-    {
-        if (format == HostedPlugin::Format::vst3)
-            return std::make_unique<juce::VST3PluginFormat>();
-        return std::make_unique<juce::LV2PluginFormat>();
-    }
+std::unique_ptr<juce::AudioPluginFormat> makeFormat (HostedPlugin::Format format)
+{
+    if (format == HostedPlugin::Format::vst3)
+        return std::make_unique<juce::VST3PluginFormat>();
+    return std::make_unique<juce::LV2PluginFormat>();
+}
 
-    std::unique_ptr<juce::AudioPluginFormat> makeScannedFormat (HostedPlugin::Format format, const juce::File& bundle)
-    {
-        auto pluginFormat = makeFormat (format);
+std::unique_ptr<juce::AudioPluginFormat> makeScannedFormat (HostedPlugin::Format format, const juce::File& bundle)
+{
+    auto pluginFormat = makeFormat (format);
 
-        // JUCE's LV2 host only scans fixed folders by itself: hand it the bundle's folder,
-        // once per format object as a host does (every further scan leaks inside the LV2 SDK).
-        if (format == HostedPlugin::Format::lv2)
-        {
-            const auto folder = bundle.getParentDirectory();
-            pluginFormat->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true, false);
-        }
-        return pluginFormat;
+    // JUCE's LV2 host only scans fixed folders by itself: hand it the bundle's folder,
+    // once per format object as a host does (every further scan leaks inside the LV2 SDK).
+    if (format == HostedPlugin::Format::lv2)
+    {
+        const auto folder = bundle.getParentDirectory();
+        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true, false);
     }
+    return pluginFormat;
+}
 }
 
 const char* HostedPlugin::nameOf (Format format)

@@ -7,22 +7,26 @@
 // Loads the plug-in from its built bundle through JUCE's own hosting, as a DAW would.
 namespace HostedPlugin
 {
-    enum class Format { vst3, lv2 };
+enum class Format
+{
+    vst3,
+    lv2
+};
 
-    const char* nameOf (Format format);
+const char* nameOf (Format format);
 
-    // The bundle of this format that the build made.
-    juce::File builtBundle (Format format);
+// The bundle of this format that the build made.
+juce::File builtBundle (Format format);
 
-    // Loads the built bundle. Returns nullptr and fills error when it cannot be loaded.
-    std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate, int blockSize,
-                                                     juce::String& error);
+// Loads the built bundle. Returns nullptr and fills error when it cannot be loaded.
+std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate, int blockSize,
+                                                 juce::String& error);
 
-    // Loads the given bundle instead. A process loads each format from one folder only: the
-    // first load of an LV2 bundle makes its folder the one the LV2 host scans.
-    std::unique_ptr<juce::AudioPluginInstance> load (Format format, const juce::File& bundle, double sampleRate,
-                                                     int blockSize, juce::String& error);
+// Loads the given bundle instead. A process loads each format from one folder only: the
+// first load of an LV2 bundle makes its folder the one the LV2 host scans.
+std::unique_ptr<juce::AudioPluginInstance> load (Format format, const juce::File& bundle, double sampleRate,
+                                                 int blockSize, juce::String& error);
 
-    // The hosted parameter with this name, or nullptr (hosts may add parameters of their own).
-    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+// The hosted parameter with this name, or nullptr (hosts may add parameters of their own).
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 }

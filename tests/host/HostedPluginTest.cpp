@@ -12,52 +12,52 @@ using HostedPlugin::Format;
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
 
-    class HostedPluginTest : public ::testing::TestWithParam<Format>
+class HostedPluginTest : public ::testing::TestWithParam<Format>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load()
     {
-    protected:
-        std::unique_ptr<juce::AudioPluginInstance> load()
+        juce::String error;
+        auto plugin = HostedPlugin::load (GetParam(), sampleRate, blockSize, error);
+        EXPECT_NE (plugin, nullptr) << error;
+        if (plugin != nullptr)
         {
-            juce::String error;
-            auto plugin = HostedPlugin::load (GetParam(), sampleRate, blockSize, error);
-            EXPECT_NE (plugin, nullptr) << error;
-            if (plugin != nullptr)
-            {
-                plugin->enableAllBuses();
-                plugin->prepareToPlay (sampleRate, blockSize);
-            }
-            return plugin;
+            plugin->enableAllBuses();
+            plugin->prepareToPlay (sampleRate, blockSize);
         }
+        return plugin;
+    }
 
-        // LV2 parameters only move inside a processed block, so every change is followed by one.
-        static void runSilentBlock (juce::AudioPluginInstance& plugin)
-        {
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            buffer.clear();
-            juce::MidiBuffer midi;
-            plugin.processBlock (buffer, midi);
-        }
-
-        bool isVst3() const { return GetParam() == Format::vst3; }
-    };
-
-    struct ParameterCase
+    // LV2 parameters only move inside a processed block, so every change is followed by one.
+    static void runSilentBlock (juce::AudioPluginInstance& plugin)
     {
-        const char* name;
-        float defaultValue;
-        const char* textAtZero;
-        const char* textAtOne;
-    };
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock (buffer, midi);
+    }
 
-    const ParameterCase parameterCases[] = {
-        { "Compress", 0.0f, "0.0 dB", "48.0 dB" },
-        { "Makeup", 0.25f, "-12.0 dB", "36.0 dB" },
-        { "Timing", 0.5f, "fast", "auto" },
-        { "VuMode", 0.0f, "GR", "VU" },
-        { "Bypass", 0.0f, "Off", "On" },
-    };
+    bool isVst3() const { return GetParam() == Format::vst3; }
+};
+
+struct ParameterCase
+{
+    const char* name;
+    float defaultValue;
+    const char* textAtZero;
+    const char* textAtOne;
+};
+
+const ParameterCase parameterCases[] = {
+    { "Compress", 0.0f, "0.0 dB", "48.0 dB" },
+    { "Makeup", 0.25f, "-12.0 dB", "36.0 dB" },
+    { "Timing", 0.5f, "fast", "auto" },
+    { "VuMode", 0.0f, "GR", "VU" },
+    { "Bypass", 0.0f, "Off", "On" },
+};
 }
 
 TEST_P (HostedPluginTest, ReportsNameLatencyTailAndPrograms)
@@ -152,8 +152,7 @@ TEST_P (HostedPluginTest, ProcessesABlockOfAudio)
     {
         for (int i = 0; i < blockSize; ++i)
         {
-            const auto x = 0.1f * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f
-                                            * (float) (block * blockSize + i) / (float) sampleRate);
+            const auto x = 0.1f * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * (float) (block * blockSize + i) / (float) sampleRate);
             buffer.setSample (0, i, x);
             buffer.setSample (1, i, x);
             if (block == 39)
@@ -252,8 +251,7 @@ TEST_P (HostedPluginTest, HostBypassSwitchCrossfadesToTheDrySignal)
         if (block == 20)
             hostBypass->setValueNotifyingHost (1.0f);
 
-        const auto input = [block] (int i)
-        { return 0.5f * std::sin (0.05f * (float) (block * blockSize + i)); };
+        const auto input = [block] (int i) { return 0.5f * std::sin (0.05f * (float) (block * blockSize + i)); };
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
                 buffer.setSample (ch, i, input (i));

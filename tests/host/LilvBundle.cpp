@@ -4,13 +4,11 @@
 
 LilvBundle::LilvBundle()
     : lilvWorld (lilv_world_new()),
-      mapData { this, [] (LV2_URID_Map_Handle handle, const char* uriText)
-                { return static_cast<LilvBundle*> (handle)->map (uriText); } },
-      unmapData { this, [] (LV2_URID_Unmap_Handle handle, LV2_URID urid)
-                  {
-                      const auto& all = static_cast<LilvBundle*> (handle)->mapped;
-                      return urid >= 1 && urid <= all.size() ? all[urid - 1].c_str() : nullptr;
-                  } }
+      mapData { this, [] (LV2_URID_Map_Handle handle, const char* uriText) { return static_cast<LilvBundle*> (handle)->map (uriText); } },
+      unmapData { this, [] (LV2_URID_Unmap_Handle handle, LV2_URID urid) {
+                     const auto& all = static_cast<LilvBundle*> (handle)->mapped;
+                     return urid >= 1 && urid <= all.size() ? all[urid - 1].c_str() : nullptr;
+                 } }
 {
     // Only the bundle under test: the world does not read LV2_PATH.
     auto* bundle = lilv_new_file_uri (lilvWorld, nullptr, ZOLQJR_LV2_BUNDLE "/");

@@ -9,7 +9,7 @@
 
 namespace
 {
-    constexpr std::size_t atomCapacityBytes = 16384;
+constexpr std::size_t atomCapacityBytes = 16384;
 }
 
 LilvHostedPlugin::LilvHostedPlugin (LilvBundle& bundleToHost)
@@ -178,8 +178,7 @@ float LilvHostedPlugin::lastOutput() const
 LilvState* LilvHostedPlugin::saveState()
 {
     // The control input ports (such as "enabled") are part of a state too.
-    const LilvGetPortValueFunc portValue = [] (const char* symbol, void* self, uint32_t* size, uint32_t* type) -> const void*
-    {
+    const LilvGetPortValueFunc portValue = [] (const char* symbol, void* self, uint32_t* size, uint32_t* type) -> const void* {
         auto& host = *static_cast<LilvHostedPlugin*> (self);
         for (std::size_t i = 0; i < host.ports.size(); ++i)
             if (host.ports[i].symbol == symbol)
@@ -196,8 +195,7 @@ LilvState* LilvHostedPlugin::saveState()
 
 void LilvHostedPlugin::restoreState (const LilvState& state)
 {
-    const LilvSetPortValueFunc setPortValue = [] (const char* symbol, void* self, const void* value, uint32_t size, uint32_t)
-    {
+    const LilvSetPortValueFunc setPortValue = [] (const char* symbol, void* self, const void* value, uint32_t size, uint32_t) {
         if (size == sizeof (float))
             static_cast<LilvHostedPlugin*> (self)->setControl (symbol, *static_cast<const float*> (value));
     };

@@ -57,7 +57,7 @@ private:
     std::vector<const LV2_Feature*> features;
     std::vector<Port> ports;
     std::vector<std::vector<float>> buffers; // per port: audio block, or one control value
-    std::vector<uint64_t> input, output;     // atom sequences, 8-byte aligned
+    std::vector<uint64_t> input, output; // atom sequences, 8-byte aligned
     LV2_Atom_Forge forge;
     LV2_Atom_Forge_Frame sequenceFrame;
 

@@ -10,32 +10,32 @@
 // other hosts and validators apply.
 namespace
 {
-    constexpr const char* lv2 = "http://lv2plug.in/ns/lv2core#";
-    constexpr const char* doap = "http://usefulinc.com/ns/doap#";
+constexpr const char* lv2 = "http://lv2plug.in/ns/lv2core#";
+constexpr const char* doap = "http://usefulinc.com/ns/doap#";
 
-    struct ScalePointCase
-    {
-        const char* parameter;
-        std::vector<std::pair<std::string, float>> labelledValues;
-    };
+struct ScalePointCase
+{
+    const char* parameter;
+    std::vector<std::pair<std::string, float>> labelledValues;
+};
 
-    std::string text (const LilvNode* node)
+std::string text (const LilvNode* node)
+{
+    return node != nullptr ? lilv_node_as_string (node) : "";
+}
+
+class Lv2DescriptionTest : public ::testing::Test
+{
+protected:
+    const LilvNode* node (const std::string& prefix, const char* name) { return lv2World.uri (prefix + name); }
+
+    LilvNode* get (const std::string& subject, const std::string& prefix, const char* predicate)
     {
-        return node != nullptr ? lilv_node_as_string (node) : "";
+        return lilv_world_get (lv2World.world(), lv2World.uri (subject), node (prefix, predicate), nullptr);
     }
 
-    class Lv2DescriptionTest : public ::testing::Test
-    {
-    protected:
-        const LilvNode* node (const std::string& prefix, const char* name) { return lv2World.uri (prefix + name); }
-
-        LilvNode* get (const std::string& subject, const std::string& prefix, const char* predicate)
-        {
-            return lilv_world_get (lv2World.world(), lv2World.uri (subject), node (prefix, predicate), nullptr);
-        }
-
-        LilvBundle lv2World;
-    };
+    LilvBundle lv2World;
+};
 }
 
 TEST_F (Lv2DescriptionTest, PluginIsACompressorWithLicenceAndMaintainer)

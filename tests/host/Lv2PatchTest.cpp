@@ -6,24 +6,23 @@
 // built bundle: patch:Set messages on the plug-in's output port.
 namespace
 {
-    using Values = std::map<std::string, float>;
+using Values = std::map<std::string, float>;
 
-    const Values defaults = { { "Compress", 0.0f }, { "Makeup", 0.0f }, { "Timing", 1.0f },
-                              { "VuMode", 0.0f },   { "Bypass", 0.0f } };
+const Values defaults = { { "Compress", 0.0f }, { "Makeup", 0.0f }, { "Timing", 1.0f }, { "VuMode", 0.0f }, { "Bypass", 0.0f } };
 
-    class Lv2PatchTest : public ::testing::Test
+class Lv2PatchTest : public ::testing::Test
+{
+protected:
+    // The plug-in's first run reports every value; most cases start after it.
+    static void startQuiet (LilvHostedPlugin& plugin)
     {
-    protected:
-        // The plug-in's first run reports every value; most cases start after it.
-        static void startQuiet (LilvHostedPlugin& plugin)
-        {
-            ASSERT_TRUE (plugin.isValid());
-            plugin.run();
-            ASSERT_EQ (plugin.run(), Values {}) << "an unchanged plug-in reports nothing";
-        }
+        ASSERT_TRUE (plugin.isValid());
+        plugin.run();
+        ASSERT_EQ (plugin.run(), Values {}) << "an unchanged plug-in reports nothing";
+    }
 
-        LilvBundle bundle;
-    };
+    LilvBundle bundle;
+};
 }
 
 TEST_F (Lv2PatchTest, FirstRunReportsEveryValueIncludingDefaults)
@@ -57,8 +56,7 @@ TEST_F (Lv2PatchTest, RestoredStateIsReportedInFull)
 {
     // Timing and Bypass keep their defaults, so a restore does not change them: they must be
     // reported all the same.
-    const Values saved = { { "Compress", 30.0f }, { "Makeup", -6.0f }, { "Timing", 1.0f },
-                           { "VuMode", 1.0f },    { "Bypass", 0.0f } };
+    const Values saved = { { "Compress", 30.0f }, { "Makeup", -6.0f }, { "Timing", 1.0f }, { "VuMode", 1.0f }, { "Bypass", 0.0f } };
 
     LilvHostedPlugin source (bundle);
     startQuiet (source);

@@ -16,185 +16,189 @@
 // mouse and keyboard: what the host hears from its parameters for each kind of edit.
 namespace
 {
-    using namespace std::chrono_literals;
+using namespace std::chrono_literals;
 
-    // What the host's parameter listeners hear, in order.
-    class HostLog : private juce::AudioProcessorParameter::Listener
+// What the host's parameter listeners hear, in order.
+class HostLog : private juce::AudioProcessorParameter::Listener
+{
+public:
+    enum Kind
     {
-    public:
-        enum Kind { begin, value, end };
-
-        struct Event
-        {
-            int parameter;
-            Kind kind;
-        };
-
-        explicit HostLog (juce::AudioPluginInstance& pluginToWatch)
-            : plugin (pluginToWatch)
-        {
-            for (auto* parameter : plugin.getParameters())
-                parameter->addListener (this);
-        }
-
-        ~HostLog() override
-        {
-            for (auto* parameter : plugin.getParameters())
-                parameter->removeListener (this);
-        }
-
-        std::vector<Event> take()
-        {
-            const std::scoped_lock lock (mutex);
-            return std::exchange (events, {});
-        }
-
-        int numEnds()
-        {
-            const std::scoped_lock lock (mutex);
-            return (int) std::count_if (events.begin(), events.end(), [] (const Event& e) { return e.kind == end; });
-        }
-
-    private:
-        void parameterValueChanged (int index, float) override { add ({ index, value }); }
-        void parameterGestureChanged (int index, bool starting) override { add ({ index, starting ? begin : end }); }
-
-        void add (Event event)
-        {
-            const std::scoped_lock lock (mutex);
-            events.push_back (event);
-        }
-
-        juce::AudioPluginInstance& plugin;
-        std::mutex mutex;
-        std::vector<Event> events;
+        begin,
+        value,
+        end
     };
 
-    // A gesture with values in it, for one parameter: begin, value..., end. A press on a
-    // knob that does not move it is an empty gesture (JUCE's slider begins one at every press).
-    struct Gestures
+    struct Event
     {
-        int withValues = 0, empty = 0, valuesOutside = 0, unfinished = 0, otherParameters = 0;
+        int parameter;
+        Kind kind;
     };
 
-    Gestures gesturesOf (const std::vector<HostLog::Event>& events, int parameter)
+    explicit HostLog (juce::AudioPluginInstance& pluginToWatch)
+        : plugin (pluginToWatch)
     {
-        Gestures result;
-        bool open = false;
-        int values = 0;
-        for (const auto& e : events)
-        {
-            if (e.parameter != parameter)
-            {
-                ++result.otherParameters;
-                continue;
-            }
-            if (e.kind == HostLog::begin)
-            {
-                result.unfinished += open ? 1 : 0;
-                open = true;
-                values = 0;
-            }
-            else if (e.kind == HostLog::value)
-            {
-                ++values;
-                result.valuesOutside += open ? 0 : 1;
-            }
-            else if (open)
-            {
-                ++(values > 0 ? result.withValues : result.empty);
-                open = false;
-            }
-            else
-                ++result.unfinished;
-        }
-        result.unfinished += open ? 1 : 0;
-        return result;
+        for (auto* parameter : plugin.getParameters())
+            parameter->addListener (this);
     }
 
-    // Where a control's centre lies in the window, in the artwork's pixels (1202 by 494), at
-    // the window's size.
-    constexpr float artworkWidth = 1202.0f;
-
-    class WindowGestureTest : public ::testing::Test
+    ~HostLog() override
     {
-    protected:
-        void SetUp() override
+        for (auto* parameter : plugin.getParameters())
+            parameter->removeListener (this);
+    }
+
+    std::vector<Event> take()
+    {
+        const std::scoped_lock lock (mutex);
+        return std::exchange (events, {});
+    }
+
+    int numEnds()
+    {
+        const std::scoped_lock lock (mutex);
+        return (int) std::count_if (events.begin(), events.end(), [] (const Event& e) { return e.kind == end; });
+    }
+
+private:
+    void parameterValueChanged (int index, float) override { add ({ index, value }); }
+    void parameterGestureChanged (int index, bool starting) override { add ({ index, starting ? begin : end }); }
+
+    void add (Event event)
+    {
+        const std::scoped_lock lock (mutex);
+        events.push_back (event);
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::mutex mutex;
+    std::vector<Event> events;
+};
+
+// A gesture with values in it, for one parameter: begin, value..., end. A press on a
+// knob that does not move it is an empty gesture (JUCE's slider begins one at every press).
+struct Gestures
+{
+    int withValues = 0, empty = 0, valuesOutside = 0, unfinished = 0, otherParameters = 0;
+};
+
+Gestures gesturesOf (const std::vector<HostLog::Event>& events, int parameter)
+{
+    Gestures result;
+    bool open = false;
+    int values = 0;
+    for (const auto& e : events)
+    {
+        if (e.parameter != parameter)
         {
-            ASSERT_TRUE (input.isOpen()) << "no X display";
-            plugin = HostStress::load ({ HostedPlugin::Format::vst3, 2, false }, 48000.0, 512);
-            ASSERT_NE (plugin, nullptr);
-
-            onMessageThread ([&]
-                             {
-                                 editor.reset (plugin->createEditorIfNeeded());
-                                 if (editor == nullptr)
-                                     return;
-                                 editor->setTopLeftPosition (40, 40);
-                                 editor->addToDesktop (0);
-                                 editor->setVisible (true);
-                                 log = std::make_unique<HostLog> (*plugin);
-                             });
-            ASSERT_NE (editor, nullptr);
-
-            ASSERT_TRUE (HostedWindow::waitForPluginWindow (*editor)) << "the plug-in's window did not appear";
-            bounds = onMessageThread ([&] { return editor->getScreenBounds(); });
-            log->take();
+            ++result.otherParameters;
+            continue;
         }
-
-        void TearDown() override
+        if (e.kind == HostLog::begin)
         {
-            if (editor != nullptr)
-                closeEditor();
-            HostStress::release (plugin);
+            result.unfinished += open ? 1 : 0;
+            open = true;
+            values = 0;
         }
-
-        // Closed as a DAW closes it, once the X server has handled everything the host asked of it.
-        void closeEditor()
+        else if (e.kind == HostLog::value)
         {
-            input.moveTo (0, 0);
-            onMessageThread ([&] { log.reset(); });
-            EXPECT_TRUE (HostStress::closeEditor (editor)) << "the X server never settled";
+            ++values;
+            result.valuesOutside += open ? 0 : 1;
         }
-
-        juce::Point<int> at (float artworkX, float artworkY) const
+        else if (open)
         {
-            const auto scale = (float) bounds.getWidth() / artworkWidth;
-            return bounds.getPosition() + juce::Point<float> (artworkX * scale, artworkY * scale).roundToInt();
+            ++(values > 0 ? result.withValues : result.empty);
+            open = false;
         }
+        else
+            ++result.unfinished;
+    }
+    result.unfinished += open ? 1 : 0;
+    return result;
+}
 
-        void moveTo (juce::Point<int> p) { input.moveTo (p.x, p.y); }
+// Where a control's centre lies in the window, in the artwork's pixels (1202 by 494), at
+// the window's size.
+constexpr float artworkWidth = 1202.0f;
 
-        // Runs an edit and returns what the host heard, once the given number of gestures has
-        // ended (a loaded machine may take seconds; only a hung host takes two minutes) and then
-        // some time for anything after them: several of the controls' 100 ms ticks.
-        std::vector<HostLog::Event> heardAfter (const std::function<void()>& edit, int gesturesToEnd)
-        {
-            edit();
-            const auto giveUpAt = std::chrono::steady_clock::now() + 120s;
-            while (log->numEnds() < gesturesToEnd && std::chrono::steady_clock::now() < giveUpAt)
-                std::this_thread::sleep_for (10ms);
-            std::this_thread::sleep_for (300ms);
-            return log->take();
-        }
+class WindowGestureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (input.isOpen()) << "no X display";
+        plugin = HostStress::load ({ HostedPlugin::Format::vst3, 2, false }, 48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
 
-        int indexOf (const char* name) const
-        {
-            const auto& parameters = plugin->getParameters();
-            for (int i = 0; i < parameters.size(); ++i)
-                if (parameters[i]->getName (128) == name)
-                    return i;
-            return -1;
-        }
+        onMessageThread ([&] {
+            editor.reset (plugin->createEditorIfNeeded());
+            if (editor == nullptr)
+                return;
+            editor->setTopLeftPosition (40, 40);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            log = std::make_unique<HostLog> (*plugin);
+        });
+        ASSERT_NE (editor, nullptr);
 
-        float valueOf (const char* name) const { return plugin->getParameters()[indexOf (name)]->getValue(); }
+        ASSERT_TRUE (HostedWindow::waitForPluginWindow (*editor)) << "the plug-in's window did not appear";
+        bounds = onMessageThread ([&] { return editor->getScreenBounds(); });
+        log->take();
+    }
 
-        XTestInput input;
-        HostStress::Instance plugin;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-        std::unique_ptr<HostLog> log;
-        juce::Rectangle<int> bounds;
-    };
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            closeEditor();
+        HostStress::release (plugin);
+    }
+
+    // Closed as a DAW closes it, once the X server has handled everything the host asked of it.
+    void closeEditor()
+    {
+        input.moveTo (0, 0);
+        onMessageThread ([&] { log.reset(); });
+        EXPECT_TRUE (HostStress::closeEditor (editor)) << "the X server never settled";
+    }
+
+    juce::Point<int> at (float artworkX, float artworkY) const
+    {
+        const auto scale = (float) bounds.getWidth() / artworkWidth;
+        return bounds.getPosition() + juce::Point<float> (artworkX * scale, artworkY * scale).roundToInt();
+    }
+
+    void moveTo (juce::Point<int> p) { input.moveTo (p.x, p.y); }
+
+    // Runs an edit and returns what the host heard, once the given number of gestures has
+    // ended (a loaded machine may take seconds; only a hung host takes two minutes) and then
+    // some time for anything after them: several of the controls' 100 ms ticks.
+    std::vector<HostLog::Event> heardAfter (const std::function<void()>& edit, int gesturesToEnd)
+    {
+        edit();
+        const auto giveUpAt = std::chrono::steady_clock::now() + 120s;
+        while (log->numEnds() < gesturesToEnd && std::chrono::steady_clock::now() < giveUpAt)
+            std::this_thread::sleep_for (10ms);
+        std::this_thread::sleep_for (300ms);
+        return log->take();
+    }
+
+    int indexOf (const char* name) const
+    {
+        const auto& parameters = plugin->getParameters();
+        for (int i = 0; i < parameters.size(); ++i)
+            if (parameters[i]->getName (128) == name)
+                return i;
+        return -1;
+    }
+
+    float valueOf (const char* name) const { return plugin->getParameters()[indexOf (name)]->getValue(); }
+
+    XTestInput input;
+    HostStress::Instance plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HostLog> log;
+    juce::Rectangle<int> bounds;
+};
 }
 
 TEST_F (WindowGestureTest, EveryEditFromTheWindowIsOneCompleteGesture)
@@ -207,18 +211,14 @@ TEST_F (WindowGestureTest, EveryEditFromTheWindowIsOneCompleteGesture)
         int emptyGestures; // presses that begin a gesture on a knob before it moves
     };
 
-    const auto clickAt = [this] (float x, float y)
-    {
-        return [this, x, y]
-        {
+    const auto clickAt = [this] (float x, float y) {
+        return [this, x, y] {
             moveTo (at (x, y));
             input.click();
         };
     };
-    const auto dragBy = [this] (float x, float y, int dx, int dy)
-    {
-        return [this, x, y, dx, dy]
-        {
+    const auto dragBy = [this] (float x, float y, int dx, int dy) {
+        return [this, x, y, dx, dy] {
             const auto start = at (x, y);
             moveTo (start);
             input.press (1);
@@ -237,8 +237,7 @@ TEST_F (WindowGestureTest, EveryEditFromTheWindowIsOneCompleteGesture)
         { "knob drag", "Compress", dragBy (241, 200, 0, -60), 0 },
         { "wheel step", "Makeup", [this] { moveTo (at (963, 200)); input.click (4); }, 0 },
         { "typed value", "Compress",
-          [this, clickAt]
-          {
+          [this, clickAt] {
               clickAt (241, 335)();
               std::this_thread::sleep_for (100ms);
               input.type ("12");
@@ -247,15 +246,13 @@ TEST_F (WindowGestureTest, EveryEditFromTheWindowIsOneCompleteGesture)
           },
           0 },
         { "double-click reset", "Compress",
-          [this, clickAt]
-          {
+          [this, clickAt] {
               clickAt (241, 200)();
               input.click();
           },
           1 },
         { "Option-click reset", "Makeup",
-          [this, clickAt]
-          {
+          [this, clickAt] {
               input.keyDown ("Alt_L");
               clickAt (963, 200)();
               input.keyUp ("Alt_L");

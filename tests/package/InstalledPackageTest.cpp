@@ -11,42 +11,42 @@ using HostedPlugin::Format;
 // ZOLQJR_PACKAGE_ROOT names (PackageTest.sh installs the package there).
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
-    constexpr int blocks = 40;
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int blocks = 40;
 
-    juce::File installedBundle (Format format)
-    {
-        const auto* root = std::getenv ("ZOLQJR_PACKAGE_ROOT");
-        const auto usrLib = juce::File (root != nullptr ? root : "/nonexistent").getChildFile ("usr/lib");
-        return format == Format::vst3 ? usrLib.getChildFile ("vst3/ZOLQjr.vst3")
-                                      : usrLib.getChildFile ("lv2/ZOLQjr.lv2");
-    }
+juce::File installedBundle (Format format)
+{
+    const auto* root = std::getenv ("ZOLQJR_PACKAGE_ROOT");
+    const auto usrLib = juce::File (root != nullptr ? root : "/nonexistent").getChildFile ("usr/lib");
+    return format == Format::vst3 ? usrLib.getChildFile ("vst3/ZOLQjr.vst3")
+                                  : usrLib.getChildFile ("lv2/ZOLQjr.lv2");
+}
 
-    // Whether the process has mapped a module from inside the folder: proof that the instance
-    // runs the installed binary and not another copy the host found on its own search path.
-    bool mapsModuleFrom (const juce::File& folder)
-    {
-        juce::StringArray maps;
-        maps.addLines (juce::File ("/proc/self/maps").loadFileAsString());
-        for (const auto& line : maps)
-            if (line.contains (folder.getFullPathName() + "/") && line.endsWith (".so"))
-                return true;
-        return false;
-    }
+// Whether the process has mapped a module from inside the folder: proof that the instance
+// runs the installed binary and not another copy the host found on its own search path.
+bool mapsModuleFrom (const juce::File& folder)
+{
+    juce::StringArray maps;
+    maps.addLines (juce::File ("/proc/self/maps").loadFileAsString());
+    for (const auto& line : maps)
+        if (line.contains (folder.getFullPathName() + "/") && line.endsWith (".so"))
+            return true;
+    return false;
+}
 
-    double rms (const juce::AudioBuffer<float>& buffer)
-    {
-        double sum = 0.0;
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                sum += (double) buffer.getSample (channel, i) * buffer.getSample (channel, i);
-        return std::sqrt (sum / (buffer.getNumChannels() * buffer.getNumSamples()));
-    }
+double rms (const juce::AudioBuffer<float>& buffer)
+{
+    double sum = 0.0;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            sum += (double) buffer.getSample (channel, i) * buffer.getSample (channel, i);
+    return std::sqrt (sum / (buffer.getNumChannels() * buffer.getNumSamples()));
+}
 
-    class InstalledPackageTest : public ::testing::TestWithParam<Format>
-    {
-    };
+class InstalledPackageTest : public ::testing::TestWithParam<Format>
+{
+};
 }
 
 // A loud sine at full COMPRESS comes out finite and lower: the installed module loads, its

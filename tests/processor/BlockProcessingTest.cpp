@@ -8,38 +8,37 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 256;
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
 
-    template <typename Sample>
-    void fillSine (juce::AudioBuffer<Sample>& buffer, long start, double level)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, (Sample) (level * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0
-                                                                   * (double) (start + i) / sampleRate)));
-    }
+template <typename Sample>
+void fillSine (juce::AudioBuffer<Sample>& buffer, long start, double level)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, (Sample) (level * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) (start + i) / sampleRate)));
+}
 
-    template <typename Sample>
-    juce::AudioBuffer<Sample> render (Processor& p, int numChannels, int numBlocks, double level)
+template <typename Sample>
+juce::AudioBuffer<Sample> render (Processor& p, int numChannels, int numBlocks, double level)
+{
+    juce::AudioBuffer<Sample> all (numChannels, numBlocks * blockSize);
+    juce::AudioBuffer<Sample> block (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < numBlocks; ++b)
     {
-        juce::AudioBuffer<Sample> all (numChannels, numBlocks * blockSize);
-        juce::AudioBuffer<Sample> block (numChannels, blockSize);
-        juce::MidiBuffer midi;
-        for (int b = 0; b < numBlocks; ++b)
-        {
-            fillSine (block, (long) b * blockSize, level);
-            p.processBlock (block, midi);
-            for (int ch = 0; ch < numChannels; ++ch)
-                all.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
-        }
-        return all;
+        fillSine (block, (long) b * blockSize, level);
+        p.processBlock (block, midi);
+        for (int ch = 0; ch < numChannels; ++ch)
+            all.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
     }
+    return all;
+}
 
-    void prepare (Processor& p, int numChannels)
-    {
-        ASSERT_TRUE (prepareProcessor (p, numChannels, sampleRate, blockSize));
-    }
+void prepare (Processor& p, int numChannels)
+{
+    ASSERT_TRUE (prepareProcessor (p, numChannels, sampleRate, blockSize));
+}
 }
 
 TEST (BlockProcessing, FloatBuffersMatchDoubleBuffersToSinglePrecision)

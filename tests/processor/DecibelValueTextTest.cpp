@@ -4,7 +4,12 @@
 
 TEST (DecibelValueText, FormatsOneDecimalShortensThenAppendsUnit)
 {
-    struct Case { float value; int maximumLength; const char* expected; };
+    struct Case
+    {
+        float value;
+        int maximumLength;
+        const char* expected;
+    };
     const Case cases[] = {
         { 0.0f, 0, "0.0 dB" },
         { 48.0f, 128, "48.0 dB" },

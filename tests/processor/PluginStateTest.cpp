@@ -5,52 +5,52 @@
 
 namespace
 {
-    // Counts the change notifications the host would receive.
-    struct NotificationCounter : juce::AudioProcessorListener
-    {
-        int changes = 0;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    };
+// Counts the change notifications the host would receive.
+struct NotificationCounter : juce::AudioProcessorListener
+{
+    int changes = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
 
-    juce::MemoryBlock blockWithXml (const juce::String& xmlText)
-    {
-        const auto xml = juce::parseXML (xmlText);
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*xml, block);
-        return block;
-    }
+juce::MemoryBlock blockWithXml (const juce::String& xmlText)
+{
+    const auto xml = juce::parseXML (xmlText);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
 
-    void restore (Processor& p, const juce::String& xmlText)
-    {
-        const auto block = blockWithXml (xmlText);
-        p.setStateInformation (block.getData(), (int) block.getSize());
-    }
+void restore (Processor& p, const juce::String& xmlText)
+{
+    const auto block = blockWithXml (xmlText);
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
 
-    struct Values
-    {
-        float compress, makeup;
-        int timing, vuMode;
-        bool bypass;
-    };
+struct Values
+{
+    float compress, makeup;
+    int timing, vuMode;
+    bool bypass;
+};
 
-    Values valuesOf (const Processor& p)
-    {
-        return { p.compressParam->get(), p.makeupParam->get(), p.timingParam->getIndex(),
-                 p.vuModeParam->getIndex(), p.bypassParam->get() };
-    }
+Values valuesOf (const Processor& p)
+{
+    return { p.compressParam->get(), p.makeupParam->get(), p.timingParam->getIndex(),
+             p.vuModeParam->getIndex(), p.bypassParam->get() };
+}
 
-    void expectValues (const Processor& p, const Values& v, const juce::String& context)
-    {
-        const auto actual = valuesOf (p);
-        EXPECT_NEAR (actual.compress, v.compress, 1e-5f) << context;
-        EXPECT_NEAR (actual.makeup, v.makeup, 1e-5f) << context;
-        EXPECT_EQ (actual.timing, v.timing) << context;
-        EXPECT_EQ (actual.vuMode, v.vuMode) << context;
-        EXPECT_EQ (actual.bypass, v.bypass) << context;
-    }
+void expectValues (const Processor& p, const Values& v, const juce::String& context)
+{
+    const auto actual = valuesOf (p);
+    EXPECT_NEAR (actual.compress, v.compress, 1e-5f) << context;
+    EXPECT_NEAR (actual.makeup, v.makeup, 1e-5f) << context;
+    EXPECT_EQ (actual.timing, v.timing) << context;
+    EXPECT_EQ (actual.vuMode, v.vuMode) << context;
+    EXPECT_EQ (actual.bypass, v.bypass) << context;
+}
 
-    const Values defaults { 0.0f, 0.0f, 1, 0, false };
+const Values defaults { 0.0f, 0.0f, 1, 0, false };
 }
 
 TEST (PluginState, NewInstanceWritesTheDocumentedBlock)
@@ -91,7 +91,11 @@ TEST (PluginState, RoundTripReproducesEveryParameter)
 
 TEST (PluginState, RestoreRules)
 {
-    struct Case { const char* xml; Values expected; };
+    struct Case
+    {
+        const char* xml;
+        Values expected;
+    };
     const Case cases[] = {
         { "<AnyTag Compress=\"0.5\" Makeup=\"0.75\" Timing=\"1\" VuMode=\"1\" Bypass=\"1\"/>", { 24.0f, 24.0f, 2, 1, true } },
         { "<QuillmoorZOLQjr Makeup=\"0.5\"/>", { 0.0f, 12.0f, 1, 0, false } },
@@ -134,8 +138,7 @@ TEST (PluginState, BadBlocksChangeNothing)
     const juce::MemoryBlock garbage (notXml.toRawUTF8(), 13);
 
     // Texts on which JUCE's XML reader would read past the block or never return.
-    const auto rawBlock = [] (const char* text)
-    {
+    const auto rawBlock = [] (const char* text) {
         juce::MemoryBlock block ("VC2!\0\0\0\0", 8);
         block.append (text, std::strlen (text));
         const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) std::strlen (text));

@@ -6,15 +6,15 @@
 
 namespace
 {
-    using Set = juce::AudioChannelSet;
+using Set = juce::AudioChannelSet;
 
-    juce::AudioProcessor::BusesLayout layout (Set input, Set output)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (input);
-        l.outputBuses.add (output);
-        return l;
-    }
+juce::AudioProcessor::BusesLayout layout (Set input, Set output)
+{
+    juce::AudioProcessor::BusesLayout l;
+    l.inputBuses.add (input);
+    l.outputBuses.add (output);
+    return l;
+}
 }
 
 TEST (Processor, NewInstanceHasFiveParametersInOrderWithDefaults)
@@ -22,7 +22,12 @@ TEST (Processor, NewInstanceHasFiveParametersInOrderWithDefaults)
     TempHome home;
     Processor p;
 
-    struct Expected { const char* id; const char* text; float normalised; };
+    struct Expected
+    {
+        const char* id;
+        const char* text;
+        float normalised;
+    };
     const Expected expected[] = {
         { "Compress", "0.0 dB", 0.0f },
         { "Makeup", "0.0 dB", 0.25f },
@@ -82,7 +87,12 @@ TEST (Processor, AcceptsOnlyEqualMonoOrStereoLayouts)
     TempHome home;
     Processor p;
 
-    struct Case { Set input; Set output; bool accepted; };
+    struct Case
+    {
+        Set input;
+        Set output;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::mono(), true },
@@ -135,7 +145,11 @@ TEST (Processor, AaxIdentifierFollowsOutputLayoutAndVariant)
 
 TEST (Processor, MeterSpeedComesFromTheSettingsFile)
 {
-    struct Case { const char* fileText; bool expected; };
+    struct Case
+    {
+        const char* fileText;
+        bool expected;
+    };
     const Case cases[] = {
         { nullptr, true },
         { "<QuillmoorZOLQjrSettings setGRmeterToVU=\"0\"/>", false },

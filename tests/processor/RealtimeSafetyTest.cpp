@@ -16,14 +16,14 @@ extern "C" void* __libc_memalign (size_t, size_t);
 
 namespace
 {
-    std::atomic<bool> counting { false };
-    std::atomic<int> allocations { 0 };
+std::atomic<bool> counting { false };
+std::atomic<int> allocations { 0 };
 
-    void noteAllocation()
-    {
-        if (counting.load (std::memory_order_relaxed))
-            allocations.fetch_add (1, std::memory_order_relaxed);
-    }
+void noteAllocation()
+{
+    if (counting.load (std::memory_order_relaxed))
+        allocations.fetch_add (1, std::memory_order_relaxed);
+}
 }
 
 extern "C" void* malloc (size_t size)
@@ -52,38 +52,38 @@ extern "C" void* memalign (size_t alignment, size_t size)
 
 namespace
 {
-    template <typename Sample>
-    int allocationsWhileProcessing (int numChannels)
+template <typename Sample>
+int allocationsWhileProcessing (int numChannels)
+{
+    TempHome home;
+    Processor p;
+    prepareProcessor (p, numChannels, 48000.0, 512);
+
+    juce::AudioBuffer<Sample> buffer (numChannels, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    allocations = 0;
+
+    for (int block = 0; block < 200; ++block)
     {
-        TempHome home;
-        Processor p;
-        prepareProcessor (p, numChannels, 48000.0, 512);
-
-        juce::AudioBuffer<Sample> buffer (numChannels, 512);
-        juce::MidiBuffer midi;
-        juce::Random random (1);
-        allocations = 0;
-
-        for (int block = 0; block < 200; ++block)
+        // The host side: automation of every parameter and a meter-speed change.
+        for (auto* parameter : p.getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+        if (block == 100)
         {
-            // The host side: automation of every parameter and a meter-speed change.
-            for (auto* parameter : p.getParameters())
-                parameter->setValueNotifyingHost (random.nextFloat());
-            if (block == 100)
-            {
-                p.grMeterToVU = ! p.grMeterToVU.load();
-                p.requestMeterRedesign();
-            }
-            for (int ch = 0; ch < numChannels; ++ch)
-                for (int i = 0; i < 512; ++i)
-                    buffer.setSample (ch, i, (Sample) (random.nextFloat() - 0.5f));
-
-            counting = true;
-            p.processBlock (buffer, midi);
-            counting = false;
+            p.grMeterToVU = ! p.grMeterToVU.load();
+            p.requestMeterRedesign();
         }
-        return allocations.load();
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, (Sample) (random.nextFloat() - 0.5f));
+
+        counting = true;
+        p.processBlock (buffer, midi);
+        counting = false;
     }
+    return allocations.load();
+}
 }
 
 TEST (RealtimeSafety, ProcessBlockNeverAllocates)

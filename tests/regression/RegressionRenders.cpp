@@ -6,97 +6,97 @@
 
 namespace
 {
-    constexpr double seconds = 1.6;
-    constexpr int blockSize = 256;
-    constexpr double twoPi = 6.283185307179586;
+constexpr double seconds = 1.6;
+constexpr int blockSize = 256;
+constexpr double twoPi = 6.283185307179586;
 
-    double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
+double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
 
-    // A fixed noise sequence, independent of any library's generator.
-    struct Noise
+// A fixed noise sequence, independent of any library's generator.
+struct Noise
+{
+    juce::uint32 state = 12345;
+    double next()
     {
-        juce::uint32 state = 12345;
-        double next()
-        {
-            state = state * 1664525u + 1013904223u;
-            return (double) (state >> 8) / 8388608.0 - 1.0;
-        }
-    };
-
-    // Sample i of the test signal and, for the moving case, the parameter changes at its block.
-    struct SignalSource
-    {
-        RegressionRenders::Signal signal;
-        double sampleRate;
-        Noise noise;
-
-        double sample (long i)
-        {
-            const double t = (double) i / sampleRate;
-            switch (signal)
-            {
-                case RegressionRenders::Signal::sineBursts:
-                {
-                    // Four 200 ms bursts of 1 kHz at -30, -18, -6 and 0 dBFS, each followed by 200 ms of silence.
-                    const int burst = (int) (t / 0.4);
-                    const bool on = std::fmod (t, 0.4) < 0.2;
-                    const double levels[] = { -30.0, -18.0, -6.0, 0.0 };
-                    return on && burst < 4 ? dbToGain (levels[burst]) * std::sin (twoPi * 1000.0 * t) : 0.0;
-                }
-                case RegressionRenders::Signal::noiseAndKick:
-                {
-                    const double beat = std::fmod (t, 0.4);
-                    const double kick = 0.7 * std::exp (-beat * 18.0) * std::sin (twoPi * (50.0 * beat + 40.0 * (1.0 - std::exp (-beat * 30.0)) / 30.0 * 30.0));
-                    return kick + dbToGain (-24.0) * noise.next();
-                }
-                case RegressionRenders::Signal::moves:
-                    return dbToGain (-12.0) * std::sin (twoPi * 440.0 * t);
-            }
-            return 0.0;
-        }
-    };
-
-    void applyMoves (Processor& p, double t)
-    {
-        *p.makeupParam = t >= 0.4 ? 12.0f : 0.0f;
-        *p.bypassParam = t >= 0.8 && t < 1.2;
+        state = state * 1664525u + 1013904223u;
+        return (double) (state >> 8) / 8388608.0 - 1.0;
     }
+};
 
-    template <typename Sample>
-    std::vector<double> renderWith (const RegressionRenders::Case& c)
+// Sample i of the test signal and, for the moving case, the parameter changes at its block.
+struct SignalSource
+{
+    RegressionRenders::Signal signal;
+    double sampleRate;
+    Noise noise;
+
+    double sample (long i)
     {
-        Processor p;
-        *p.compressParam = c.compress;
-        *p.timingParam = c.timingIndex;
-        prepareProcessor (p, c.numChannels, c.sampleRate, blockSize);
-
-        SignalSource source { c.signal, c.sampleRate, {} };
-        const auto total = (long) (seconds * c.sampleRate);
-        juce::AudioBuffer<Sample> buffer (c.numChannels, blockSize);
-        juce::MidiBuffer midi;
-        std::vector<double> stored;
-
-        for (long start = 0; start < total; start += blockSize)
+        const double t = (double) i / sampleRate;
+        switch (signal)
         {
-            if (c.signal == RegressionRenders::Signal::moves)
-                applyMoves (p, (double) start / c.sampleRate);
-
-            for (int i = 0; i < blockSize; ++i)
+            case RegressionRenders::Signal::sineBursts:
             {
-                const auto x = source.sample (start + i);
+                // Four 200 ms bursts of 1 kHz at -30, -18, -6 and 0 dBFS, each followed by 200 ms of silence.
+                const int burst = (int) (t / 0.4);
+                const bool on = std::fmod (t, 0.4) < 0.2;
+                const double levels[] = { -30.0, -18.0, -6.0, 0.0 };
+                return on && burst < 4 ? dbToGain (levels[burst]) * std::sin (twoPi * 1000.0 * t) : 0.0;
+            }
+            case RegressionRenders::Signal::noiseAndKick:
+            {
+                const double beat = std::fmod (t, 0.4);
+                const double kick = 0.7 * std::exp (-beat * 18.0) * std::sin (twoPi * (50.0 * beat + 40.0 * (1.0 - std::exp (-beat * 30.0)) / 30.0 * 30.0));
+                return kick + dbToGain (-24.0) * noise.next();
+            }
+            case RegressionRenders::Signal::moves:
+                return dbToGain (-12.0) * std::sin (twoPi * 440.0 * t);
+        }
+        return 0.0;
+    }
+};
+
+void applyMoves (Processor& p, double t)
+{
+    *p.makeupParam = t >= 0.4 ? 12.0f : 0.0f;
+    *p.bypassParam = t >= 0.8 && t < 1.2;
+}
+
+template <typename Sample>
+std::vector<double> renderWith (const RegressionRenders::Case& c)
+{
+    Processor p;
+    *p.compressParam = c.compress;
+    *p.timingParam = c.timingIndex;
+    prepareProcessor (p, c.numChannels, c.sampleRate, blockSize);
+
+    SignalSource source { c.signal, c.sampleRate, {} };
+    const auto total = (long) (seconds * c.sampleRate);
+    juce::AudioBuffer<Sample> buffer (c.numChannels, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<double> stored;
+
+    for (long start = 0; start < total; start += blockSize)
+    {
+        if (c.signal == RegressionRenders::Signal::moves)
+            applyMoves (p, (double) start / c.sampleRate);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto x = source.sample (start + i);
+            for (int ch = 0; ch < c.numChannels; ++ch)
+                buffer.setSample (ch, i, (Sample) (ch == 0 ? x : 0.8 * x));
+        }
+
+        p.processBlock (buffer, midi);
+
+        for (int i = 0; i < blockSize; ++i)
+            if ((start + i) % RegressionRenders::storedStride == 0)
                 for (int ch = 0; ch < c.numChannels; ++ch)
-                    buffer.setSample (ch, i, (Sample) (ch == 0 ? x : 0.8 * x));
-            }
-
-            p.processBlock (buffer, midi);
-
-            for (int i = 0; i < blockSize; ++i)
-                if ((start + i) % RegressionRenders::storedStride == 0)
-                    for (int ch = 0; ch < c.numChannels; ++ch)
-                        stored.push_back ((double) buffer.getSample (ch, i));
-        }
-        return stored;
+                    stored.push_back ((double) buffer.getSample (ch, i));
     }
+    return stored;
+}
 }
 
 std::vector<RegressionRenders::Case> RegressionRenders::allCases()

@@ -20,71 +20,71 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int maximumBlockSize = 1024;
-    // The threads run together at least this long, and on until each has done its share below,
-    // however slow the instrumented build or the loaded machine; only a hung thread meets the cap.
-    constexpr auto minimumRun = std::chrono::seconds (3);
-    constexpr auto hungAfter = std::chrono::minutes (5);
-    constexpr int minimumBlocks = 100;
-    constexpr int minimumRestores = 10;
-    constexpr int minimumTicks = 10;
+constexpr double sampleRate = 48000.0;
+constexpr int maximumBlockSize = 1024;
+// The threads run together at least this long, and on until each has done its share below,
+// however slow the instrumented build or the loaded machine; only a hung thread meets the cap.
+constexpr auto minimumRun = std::chrono::seconds (3);
+constexpr auto hungAfter = std::chrono::minutes (5);
+constexpr int minimumBlocks = 100;
+constexpr int minimumRestores = 10;
+constexpr int minimumTicks = 10;
 
-    // Block sizes a host may use one after the other, including a single sample.
-    constexpr int blockSizes[] = { 512, 1, 64, 1024, 3, 256, 777 };
+// Block sizes a host may use one after the other, including a single sample.
+constexpr int blockSizes[] = { 512, 1, 64, 1024, 3, 256, 777 };
 
-    template <typename Sample>
-    bool processBlockOfSine (Processor& processor, juce::AudioBuffer<Sample>& buffer, int numSamples, double& phase)
+template <typename Sample>
+bool processBlockOfSine (Processor& processor, juce::AudioBuffer<Sample>& buffer, int numSamples, double& phase)
+{
+    buffer.setSize (2, numSamples, false, false, true);
+    for (int i = 0; i < numSamples; ++i)
     {
-        buffer.setSize (2, numSamples, false, false, true);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = (Sample) (0.5 * std::sin (phase));
-            phase += 2.0 * juce::MathConstants<double>::pi * 440.0 / sampleRate;
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, x);
-        }
-
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < numSamples; ++i)
-                if (! std::isfinite ((double) buffer.getSample (channel, i)))
-                    return false;
-        return true;
+        const auto x = (Sample) (0.5 * std::sin (phase));
+        phase += 2.0 * juce::MathConstants<double>::pi * 440.0 / sampleRate;
+        buffer.setSample (0, i, x);
+        buffer.setSample (1, i, x);
     }
 
-    // Flips the settings panel's meter speed, which the editor's own timer hands to the
-    // processor, and reads the meters as a second window would.
-    class MeterSpeedToggler : public juce::Timer
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite ((double) buffer.getSample (channel, i)))
+                return false;
+    return true;
+}
+
+// Flips the settings panel's meter speed, which the editor's own timer hands to the
+// processor, and reads the meters as a second window would.
+class MeterSpeedToggler : public juce::Timer
+{
+public:
+    MeterSpeedToggler (Editor& e, Processor& p) : editor (e), processor (p) { startTimer (20); }
+    ~MeterSpeedToggler() override { stopTimer(); }
+
+    void timerCallback() override
     {
-    public:
-        MeterSpeedToggler (Editor& e, Processor& p) : editor (e), processor (p) { startTimer (20); }
-        ~MeterSpeedToggler() override { stopTimer(); }
+        editor.settingsPanel->workingValues.grMeterSlow = ! editor.settingsPanel->workingValues.grMeterSlow;
+        processor.grMeterToVU = ! processor.grMeterToVU.load();
+        processor.requestMeterRedesign();
 
-        void timerCallback() override
-        {
-            editor.settingsPanel->workingValues.grMeterSlow = ! editor.settingsPanel->workingValues.grMeterSlow;
-            processor.grMeterToVU = ! processor.grMeterToVU.load();
-            processor.requestMeterRedesign();
+        const double readings[] = { processor.grMeterValue.load(), processor.vuMeterValue.load(),
+                                    processor.meterDisplayValue.load() };
+        for (auto reading : readings)
+            allReadingsFinite = allReadingsFinite && std::isfinite (reading);
+        allModesKnown = allModesKnown && (processor.vuMode.load() == 0 || processor.vuMode.load() == 1);
+        ++ticks;
+    }
 
-            const double readings[] = { processor.grMeterValue.load(), processor.vuMeterValue.load(),
-                                        processor.meterDisplayValue.load() };
-            for (auto reading : readings)
-                allReadingsFinite = allReadingsFinite && std::isfinite (reading);
-            allModesKnown = allModesKnown && (processor.vuMode.load() == 0 || processor.vuMode.load() == 1);
-            ++ticks;
-        }
+    bool allReadingsFinite = true;
+    bool allModesKnown = true;
+    std::atomic<int> ticks { 0 };
 
-        bool allReadingsFinite = true;
-        bool allModesKnown = true;
-        std::atomic<int> ticks { 0 };
-
-    private:
-        Editor& editor;
-        Processor& processor;
-    };
+private:
+    Editor& editor;
+    Processor& processor;
+};
 }
 
 TEST (ProcessorThreads, AudioAutomationStateAndAnOpenEditorRunTogether)
@@ -94,65 +94,61 @@ TEST (ProcessorThreads, AudioAutomationStateAndAnOpenEditorRunTogether)
 
     std::unique_ptr<Editor> editor;
     std::unique_ptr<MeterSpeedToggler> toggler;
-    onMessageThread ([&]
-                     {
-                         editor.reset (static_cast<Editor*> (processor->createEditorIfNeeded()));
-                         editor->addToDesktop (0);
-                         editor->setVisible (true);
-                         toggler = std::make_unique<MeterSpeedToggler> (*editor, *processor);
-                     });
+    onMessageThread ([&] {
+        editor.reset (static_cast<Editor*> (processor->createEditorIfNeeded()));
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        toggler = std::make_unique<MeterSpeedToggler> (*editor, *processor);
+    });
 
     std::atomic<bool> running { true };
     std::atomic<int> blocksProcessed { 0 };
     std::atomic<bool> audioFinite { true };
 
-    std::thread audioThread ([&]
-                             {
-                                 processor->setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
-                                 processor->prepareToPlay (sampleRate, maximumBlockSize);
-                                 juce::AudioBuffer<float> floatBuffer (2, maximumBlockSize);
-                                 juce::AudioBuffer<double> doubleBuffer (2, maximumBlockSize);
-                                 double phase = 0.0;
+    std::thread audioThread ([&] {
+        processor->setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
+        processor->prepareToPlay (sampleRate, maximumBlockSize);
+        juce::AudioBuffer<float> floatBuffer (2, maximumBlockSize);
+        juce::AudioBuffer<double> doubleBuffer (2, maximumBlockSize);
+        double phase = 0.0;
 
-                                 for (int block = 0; running.load(); ++block)
-                                 {
-                                     const auto numSamples = blockSizes[block % (int) std::size (blockSizes)];
-                                     auto& p = *processor;
-                                     const auto finite = block % 2 == 0
-                                                             ? processBlockOfSine (p, floatBuffer, numSamples, phase)
-                                                             : processBlockOfSine (p, doubleBuffer, numSamples, phase);
-                                     if (! finite)
-                                         audioFinite = false;
-                                     ++blocksProcessed;
-                                 }
-                             });
+        for (int block = 0; running.load(); ++block)
+        {
+            const auto numSamples = blockSizes[block % (int) std::size (blockSizes)];
+            auto& p = *processor;
+            const auto finite = block % 2 == 0
+                                    ? processBlockOfSine (p, floatBuffer, numSamples, phase)
+                                    : processBlockOfSine (p, doubleBuffer, numSamples, phase);
+            if (! finite)
+                audioFinite = false;
+            ++blocksProcessed;
+        }
+    });
 
     std::atomic<int> statesRestored { 0 };
-    std::thread hostThread ([&]
-                            {
-                                juce::Random random (1);
-                                juce::MemoryBlock saved;
-                                processor->getStateInformation (saved);
+    std::thread hostThread ([&] {
+        juce::Random random (1);
+        juce::MemoryBlock saved;
+        processor->getStateInformation (saved);
 
-                                for (int step = 0; running.load(); ++step)
-                                {
-                                    for (auto* parameter : processor->getParameters())
-                                        parameter->setValueNotifyingHost (random.nextFloat());
+        for (int step = 0; running.load(); ++step)
+        {
+            for (auto* parameter : processor->getParameters())
+                parameter->setValueNotifyingHost (random.nextFloat());
 
-                                    if (step % 8 == 0)
-                                    {
-                                        processor->setStateInformation (saved.getData(), (int) saved.getSize());
-                                        processor->getStateInformation (saved);
-                                        ++statesRestored;
-                                    }
-                                    std::this_thread::yield();
-                                }
-                            });
+            if (step % 8 == 0)
+            {
+                processor->setStateInformation (saved.getData(), (int) saved.getSize());
+                processor->getStateInformation (saved);
+                ++statesRestored;
+            }
+            std::this_thread::yield();
+        }
+    });
 
     std::this_thread::sleep_for (minimumRun);
     waitUntil (
-        [&]
-        {
+        [&] {
             return blocksProcessed.load() > minimumBlocks && statesRestored.load() > minimumRestores
                    && toggler->ticks.load() > minimumTicks;
         },
@@ -161,8 +157,7 @@ TEST (ProcessorThreads, AudioAutomationStateAndAnOpenEditorRunTogether)
     audioThread.join();
     hostThread.join();
 
-    const auto closeWindow = [&]
-    {
+    const auto closeWindow = [&] {
         const auto result = std::make_tuple (toggler->ticks.load(), toggler->allReadingsFinite, toggler->allModesKnown);
         toggler.reset();
         editor.reset();

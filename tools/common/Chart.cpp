@@ -4,18 +4,19 @@
 
 namespace
 {
-    const auto ink = juce::Colour (0xff202020);
-    const auto gridColour = juce::Colour (0xffdcdcdc);
+const auto ink = juce::Colour (0xff202020);
+const auto gridColour = juce::Colour (0xffdcdcdc);
 
-    juce::String tickText (double value, bool logarithmic)
-    {
-        if (logarithmic && value >= 1000.0)
-            return juce::String (value / 1000.0, std::fmod (value, 1000.0) == 0.0 ? 0 : 1) + "k";
+juce::String tickText (double value, bool logarithmic)
+{
+    if (logarithmic && value >= 1000.0)
+        return juce::String (value / 1000.0, std::fmod (value, 1000.0) == 0.0 ? 0 : 1) + "k";
 
-        const bool whole = std::abs (value - std::round (value)) < 1e-9;
-        const bool tenths = std::abs (value * 10.0 - std::round (value * 10.0)) < 1e-9;
-        return juce::String (value, whole ? 0 : tenths ? 1 : 2);
-    }
+    const bool whole = std::abs (value - std::round (value)) < 1e-9;
+    const bool tenths = std::abs (value * 10.0 - std::round (value * 10.0)) < 1e-9;
+    return juce::String (value, whole ? 0 : tenths ? 1
+                                                   : 2);
+}
 }
 
 Chart::Chart (juce::String t, Axis x, Axis y) : title (std::move (t)), xAxis (std::move (x)), yAxis (std::move (y)) {}
@@ -49,7 +50,7 @@ bool Chart::writePng (const juce::Image& image, const juce::File& file)
     file.deleteFile();
     juce::FileOutputStream stream (file);
 
-    if (!stream.openedOk())
+    if (! stream.openedOk())
         return false;
 
     juce::PNGImageFormat png;
@@ -60,8 +61,8 @@ float Chart::position (const Axis& axis, double value, float start, float length
 {
     // Points outside the range map outside the plot, where the clip region hides them.
     const double proportion = axis.logarithmic
-        ? std::log (juce::jmax (value, 1e-9) / axis.minimum) / std::log (axis.maximum / axis.minimum)
-        : (value - axis.minimum) / (axis.maximum - axis.minimum);
+                                  ? std::log (juce::jmax (value, 1e-9) / axis.minimum) / std::log (axis.maximum / axis.minimum)
+                                  : (value - axis.minimum) / (axis.maximum - axis.minimum);
     return start + static_cast<float> (proportion) * length;
 }
 
@@ -125,8 +126,7 @@ void Chart::drawAxes (juce::Graphics& g, juce::Rectangle<float> plot) const
 
 void Chart::drawSeries (juce::Graphics& g, juce::Rectangle<float> plot) const
 {
-    auto toScreen = [&] (juce::Point<double> p)
-    {
+    auto toScreen = [&] (juce::Point<double> p) {
         return juce::Point<float> (position (xAxis, p.x, plot.getX(), plot.getWidth()),
                                    plot.getBottom() - position (yAxis, p.y, 0.0f, plot.getHeight()));
     };

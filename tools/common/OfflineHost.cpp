@@ -24,7 +24,7 @@ void OfflineHost::processBlock (juce::AudioBuffer<float>& block)
 {
     jassert (block.getNumSamples() <= settings.blockSize);
 
-    if (!settings.doublePrecision)
+    if (! settings.doublePrecision)
     {
         processor.processBlock (block, midi);
         return;

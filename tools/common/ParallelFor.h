@@ -15,8 +15,7 @@ template <typename Work> void parallelFor (int count, Work&& work)
 
     for (int t = 0; t < numThreads; ++t)
         threads.emplace_back (
-            [&]
-            {
+            [&] {
                 for (int i = next++; i < count; i = next++)
                     work (i);
             });

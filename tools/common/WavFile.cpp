@@ -7,7 +7,7 @@ bool WavFile::write (const juce::AudioBuffer<float>& buffer, double sampleRate, 
     file.deleteFile();
     auto stream = std::make_unique<juce::FileOutputStream> (file);
 
-    if (!stream->openedOk())
+    if (! stream->openedOk())
         return false;
 
     std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (

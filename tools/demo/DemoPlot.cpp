@@ -4,24 +4,24 @@
 
 namespace
 {
-    // Peak magnitude of both channels in short slices: the outline of the waveform.
-    std::vector<juce::Point<double>> peakEnvelope (const juce::AudioBuffer<float>& buffer, double sampleRate,
-                                                   double from, double to)
-    {
-        constexpr int slices = 760;
-        const int first = static_cast<int> (from * sampleRate);
-        const int sliceLength = static_cast<int> ((to - from) * sampleRate) / slices;
-        std::vector<juce::Point<double>> points;
+// Peak magnitude of both channels in short slices: the outline of the waveform.
+std::vector<juce::Point<double>> peakEnvelope (const juce::AudioBuffer<float>& buffer, double sampleRate,
+                                               double from, double to)
+{
+    constexpr int slices = 760;
+    const int first = static_cast<int> (from * sampleRate);
+    const int sliceLength = static_cast<int> ((to - from) * sampleRate) / slices;
+    std::vector<juce::Point<double>> points;
 
-        for (int s = 0; s < slices; ++s)
-        {
-            float peak = 0.0f;
-            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                peak = juce::jmax (peak, buffer.getMagnitude (channel, first + s * sliceLength, sliceLength));
-            points.push_back ({ from + (s + 0.5) * sliceLength / sampleRate, static_cast<double> (peak) });
-        }
-        return points;
+    for (int s = 0; s < slices; ++s)
+    {
+        float peak = 0.0f;
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            peak = juce::jmax (peak, buffer.getMagnitude (channel, first + s * sliceLength, sliceLength));
+        points.push_back ({ from + (s + 0.5) * sliceLength / sampleRate, static_cast<double> (peak) });
     }
+    return points;
+}
 }
 
 juce::Image DemoPlot::draw (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
@@ -49,7 +49,8 @@ juce::Image DemoPlot::draw (const juce::AudioBuffer<float>& input, const juce::A
             highest = juce::jmax (highest, p.y);
 
     // The reduction axis in steps of 2, 5 or 10 dB, whichever gives at most eight of them.
-    const double step = highest <= 16.0 ? 2.0 : highest <= 40.0 ? 5.0 : 10.0;
+    const double step = highest <= 16.0 ? 2.0 : highest <= 40.0 ? 5.0
+                                                                : 10.0;
     const double top = std::ceil (highest / step) * step;
     std::vector<double> reductionTicks;
     for (double v = 0.0; v <= top; v += step)

@@ -4,34 +4,33 @@
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586;
+constexpr double twoPi = 6.283185307179586;
 
-    // Adds `length` seconds of generate (t) from `start`, with left and right gains.
-    template <typename Generate>
-    void addSound (juce::AudioBuffer<float>& out, double sampleRate, double start, double length, float left,
-                   float right, Generate&& generate)
+// Adds `length` seconds of generate (t) from `start`, with left and right gains.
+template <typename Generate>
+void addSound (juce::AudioBuffer<float>& out, double sampleRate, double start, double length, float left,
+               float right, Generate&& generate)
+{
+    const int first = static_cast<int> (start * sampleRate);
+    const int count = juce::jmin (static_cast<int> (length * sampleRate), out.getNumSamples() - first);
+
+    for (int i = 0; i < count; ++i)
     {
-        const int first = static_cast<int> (start * sampleRate);
-        const int count = juce::jmin (static_cast<int> (length * sampleRate), out.getNumSamples() - first);
-
-        for (int i = 0; i < count; ++i)
-        {
-            const auto v = static_cast<float> (generate (i / sampleRate));
-            out.addSample (0, first + i, left * v);
-            out.addSample (1, first + i, right * v);
-        }
+        const auto v = static_cast<float> (generate (i / sampleRate));
+        out.addSample (0, first + i, left * v);
+        out.addSample (1, first + i, right * v);
     }
+}
 
-    // Bass line in semitones above E1, one entry per eighth note; -1 is a rest.
-    const int bassLine[16] = { 0, 0, 12, 0, 3, -1, 5, 3, 0, 0, 12, 0, 7, 5, 3, -1 };
+// Bass line in semitones above E1, one entry per eighth note; -1 is a rest.
+const int bassLine[16] = { 0, 0, 12, 0, 3, -1, 5, 3, 0, 0, 12, 0, 7, 5, 3, -1 };
 }
 
 void DemoSignal::addKick (juce::AudioBuffer<float>& out, double sampleRate, double start)
 {
     double phase = 0.0;
     addSound (out, sampleRate, start, 0.45, 1.0f, 1.0f,
-              [&] (double t)
-              {
+              [&] (double t) {
                   // The pitch falls from 135 Hz to 45 Hz, giving the click and the body.
                   phase += twoPi * (45.0 + 90.0 * std::exp (-t / 0.03)) / sampleRate;
                   return 0.9 * std::exp (-t / 0.22) * std::sin (phase);
@@ -42,13 +41,12 @@ void DemoSignal::addSnare (juce::AudioBuffer<float>& out, double sampleRate, dou
 {
     double previous = 0.0;
     addSound (out, sampleRate, start, 0.3, 1.0f, 1.0f,
-              [&] (double t)
-              {
+              [&] (double t) {
                   const double white = noise.nextDouble() * 2.0 - 1.0;
                   const double bright = white - 0.6 * previous; // tilts the noise towards the highs
                   previous = white;
                   return 0.45 * std::exp (-t / 0.07) * bright
-                      + 0.35 * std::exp (-t / 0.04) * std::sin (twoPi * 185.0 * t);
+                         + 0.35 * std::exp (-t / 0.04) * std::sin (twoPi * 185.0 * t);
               });
 }
 
@@ -57,8 +55,7 @@ void DemoSignal::addHat (juce::AudioBuffer<float>& out, double sampleRate, doubl
 {
     double previous = 0.0;
     addSound (out, sampleRate, start, decay * 6.0, 1.0f - pan, 1.0f + pan,
-              [&] (double t)
-              {
+              [&] (double t) {
                   const double white = noise.nextDouble() * 2.0 - 1.0;
                   const double high = white - previous; // a first difference keeps only the top
                   previous = white;
@@ -70,10 +67,9 @@ void DemoSignal::addBassNote (juce::AudioBuffer<float>& out, double sampleRate, 
                               double frequency)
 {
     addSound (out, sampleRate, start, length, 0.9f, 0.8f,
-              [&] (double t)
-              {
+              [&] (double t) {
                   const double envelope = juce::jmin (1.0, t / 0.005) * (0.4 + 0.6 * std::exp (-t / 0.12))
-                      * juce::jmin (1.0, (length - t) / 0.01);
+                                          * juce::jmin (1.0, (length - t) / 0.01);
                   double tone = 0.0;
                   for (int n = 1; n <= 5; ++n)
                       tone += std::sin (twoPi * n * frequency * t) / n;

@@ -5,27 +5,27 @@
 
 namespace
 {
-    constexpr float referenceScale = 1.0e-5f; // -100 dB
-    constexpr double audibleDb = -60.0;
+constexpr float referenceScale = 1.0e-5f; // -100 dB
+constexpr double audibleDb = -60.0;
 
-    juce::AudioBuffer<float> renderCopy (const juce::AudioBuffer<float>& input, double sampleRate,
-                                         const RenderSettings& settings, float gain)
-    {
-        juce::AudioBuffer<float> buffer (input);
-        buffer.applyGain (gain);
-        OfflineHost host (settings, sampleRate, buffer.getNumChannels());
-        host.process (buffer);
-        buffer.applyGain (1.0f / gain);
-        return buffer;
-    }
+juce::AudioBuffer<float> renderCopy (const juce::AudioBuffer<float>& input, double sampleRate,
+                                     const RenderSettings& settings, float gain)
+{
+    juce::AudioBuffer<float> buffer (input);
+    buffer.applyGain (gain);
+    OfflineHost host (settings, sampleRate, buffer.getNumChannels());
+    host.process (buffer);
+    buffer.applyGain (1.0f / gain);
+    return buffer;
+}
 
-    double stereoRms (const juce::AudioBuffer<float>& buffer, int start, int length)
-    {
-        double sum = 0.0;
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            sum += juce::square (SignalLevels::rms (buffer.getReadPointer (channel), start, length));
-        return std::sqrt (sum / buffer.getNumChannels());
-    }
+double stereoRms (const juce::AudioBuffer<float>& buffer, int start, int length)
+{
+    double sum = 0.0;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        sum += juce::square (SignalLevels::rms (buffer.getReadPointer (channel), start, length));
+    return std::sqrt (sum / buffer.getNumChannels());
+}
 }
 
 GainReductionTrace::Result GainReductionTrace::render (const juce::AudioBuffer<float>& input, double sampleRate,
@@ -50,7 +50,7 @@ GainReductionTrace::Result GainReductionTrace::render (const juce::AudioBuffer<f
         sum += reduction;
     }
 
-    if (!result.reductionDb.empty())
+    if (! result.reductionDb.empty())
         result.averageDb = sum / static_cast<double> (result.reductionDb.size());
 
     return result;

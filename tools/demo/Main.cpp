@@ -13,32 +13,37 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
+constexpr double sampleRate = 48000.0;
 
-    struct DemoSetting
-    {
-        float compress;
-        int timing;
-        float makeup;
-        bool plotted; // shown in the gain-reduction chart
-    };
+struct DemoSetting
+{
+    float compress;
+    int timing;
+    float makeup;
+    bool plotted; // shown in the gain-reduction chart
+};
 
-    const DemoSetting demoSettings[] = {
-        { 0.0f, 1, 0.0f, false },  { 24.0f, 0, 5.0f, false }, { 24.0f, 1, 5.0f, true },  { 24.0f, 2, 5.0f, false },
-        { 40.0f, 0, 12.0f, true }, { 40.0f, 1, 12.0f, true }, { 40.0f, 2, 12.0f, true },
-    };
-    constexpr int numSettings = 7;
-    constexpr int waveformSetting = 5; // COMPRESS 40, SLOW
+const DemoSetting demoSettings[] = {
+    { 0.0f, 1, 0.0f, false },
+    { 24.0f, 0, 5.0f, false },
+    { 24.0f, 1, 5.0f, true },
+    { 24.0f, 2, 5.0f, false },
+    { 40.0f, 0, 12.0f, true },
+    { 40.0f, 1, 12.0f, true },
+    { 40.0f, 2, 12.0f, true },
+};
+constexpr int numSettings = 7;
+constexpr int waveformSetting = 5; // COMPRESS 40, SLOW
 
-    juce::String describe (const DemoSetting& s)
-    {
-        return "COMPRESS " + juce::String (s.compress, 0) + ", " + juce::String (ParameterTable::timingChoices[s.timing].name).toUpperCase();
-    }
+juce::String describe (const DemoSetting& s)
+{
+    return "COMPRESS " + juce::String (s.compress, 0) + ", " + juce::String (ParameterTable::timingChoices[s.timing].name).toUpperCase();
+}
 
-    juce::String fileName (const DemoSetting& s)
-    {
-        return "compress" + juce::String (s.compress, 0) + "-" + ParameterTable::timingChoices[s.timing].name + ".wav";
-    }
+juce::String fileName (const DemoSetting& s)
+{
+    return "compress" + juce::String (s.compress, 0) + "-" + ParameterTable::timingChoices[s.timing].name + ".wav";
+}
 }
 
 int main (int argc, char** argv)
@@ -52,7 +57,7 @@ int main (int argc, char** argv)
     }
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
-    if (!folder.createDirectory())
+    if (! folder.createDirectory())
     {
         std::cerr << "zolqjr-demo: cannot create " << folder.getFullPathName() << "\n";
         return 1;
@@ -62,8 +67,7 @@ int main (int argc, char** argv)
     std::vector<GainReductionTrace::Result> results (numSettings);
 
     parallelFor (numSettings,
-                 [&] (int i)
-                 {
+                 [&] (int i) {
                      RenderSettings settings;
                      settings.compress = demoSettings[i].compress;
                      settings.timing = demoSettings[i].timing;
@@ -99,10 +103,10 @@ int main (int argc, char** argv)
                                            describe (shown) + ", MAKE-UP +" + juce::String (shown.makeup, 0) + " dB",
                                            traces, sampleRate),
                            png)
-        && written;
+          && written;
     std::cout << "Plot: " << png.getFullPathName() << "\n";
 
-    if (!written)
+    if (! written)
     {
         std::cerr << "zolqjr-demo: could not write every file into " << folder.getFullPathName() << "\n";
         return 1;

@@ -6,56 +6,56 @@
 
 namespace
 {
-    bool startsWith (const std::string& text, const std::string& prefix)
-    {
-        return text.compare (0, prefix.size(), prefix) == 0;
-    }
+bool startsWith (const std::string& text, const std::string& prefix)
+{
+    return text.compare (0, prefix.size(), prefix) == 0;
+}
 
-    double parseNumber (const std::string& text)
-    {
-        double value = 0.0;
-        const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size())
-            throw std::runtime_error ("not a number: " + text);
-        return value;
-    }
+double parseNumber (const std::string& text)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw std::runtime_error ("not a number: " + text);
+    return value;
+}
 
-    // The shortest text that reads back as the value, always with a decimal point.
-    std::string floatText (double value)
-    {
-        char buffer[64];
-        const auto [end, error] = std::to_chars (buffer, buffer + sizeof (buffer), value);
-        std::string text (buffer, end);
-        if (text.find_first_of (".e") == std::string::npos)
-            text += ".0";
-        return text;
-    }
+// The shortest text that reads back as the value, always with a decimal point.
+std::string floatText (double value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars (buffer, buffer + sizeof (buffer), value);
+    std::string text (buffer, end);
+    if (text.find_first_of (".e") == std::string::npos)
+        text += ".0";
+    return text;
+}
 
-    // A line "<indent><key> <number><rest>": the number, and where it stands.
-    struct NumberLine
-    {
-        std::size_t begin = 0, end = 0;
-        double value = 0.0;
-    };
+// A line "<indent><key> <number><rest>": the number, and where it stands.
+struct NumberLine
+{
+    std::size_t begin = 0, end = 0;
+    double value = 0.0;
+};
 
-    bool findNumber (const std::string& line, const std::string& key, NumberLine& found)
-    {
-        const auto keyStart = line.find_first_not_of ('\t');
-        if (keyStart == std::string::npos || line.compare (keyStart, key.size() + 1, key + " ") != 0)
-            return false;
+bool findNumber (const std::string& line, const std::string& key, NumberLine& found)
+{
+    const auto keyStart = line.find_first_not_of ('\t');
+    if (keyStart == std::string::npos || line.compare (keyStart, key.size() + 1, key + " ") != 0)
+        return false;
 
-        found.begin = keyStart + key.size() + 1;
-        found.end = line.find_first_of ("\t ;", found.begin);
-        if (found.end == std::string::npos)
-            found.end = line.size();
-        found.value = parseNumber (line.substr (found.begin, found.end - found.begin));
-        return true;
-    }
+    found.begin = keyStart + key.size() + 1;
+    found.end = line.find_first_of ("\t ;", found.begin);
+    if (found.end == std::string::npos)
+        found.end = line.size();
+    found.value = parseNumber (line.substr (found.begin, found.end - found.begin));
+    return true;
+}
 
-    std::string withNumber (const std::string& line, const NumberLine& number, double value)
-    {
-        return line.substr (0, number.begin) + floatText (value) + line.substr (number.end);
-    }
+std::string withNumber (const std::string& line, const NumberLine& number, double value)
+{
+    return line.substr (0, number.begin) + floatText (value) + line.substr (number.end);
+}
 }
 
 std::string DspTurtleCorrection::apply (const std::string& text) const

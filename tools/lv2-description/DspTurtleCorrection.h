@@ -11,11 +11,11 @@ struct DspTurtleCorrection
     struct Unit
     {
         std::string parameterIri; // as written in the file, "plug:Compress"
-        std::string unit;         // "units:db"
+        std::string unit; // "units:db"
     };
 
     std::string pluginClass; // "lv2:CompressorPlugin"
-    std::string licence;     // "<https://spdx.org/licenses/GPL-3.0-or-later>"
+    std::string licence; // "<https://spdx.org/licenses/GPL-3.0-or-later>"
     std::vector<Unit> units;
 
     // Throws std::runtime_error when the text is not the helper's unchanged output, so that a

@@ -7,25 +7,25 @@
 
 namespace
 {
-    constexpr double levelDb = -100.0; // far below the point where any setting starts to reduce
-    constexpr double settleSeconds = 0.5;
-    constexpr double windowSeconds = 0.2;
-    const float compressValues[] = { 0.0f, 24.0f, 48.0f };
-    constexpr int numCurves = 3;
+constexpr double levelDb = -100.0; // far below the point where any setting starts to reduce
+constexpr double settleSeconds = 0.5;
+constexpr double windowSeconds = 0.2;
+const float compressValues[] = { 0.0f, 24.0f, 48.0f };
+constexpr int numCurves = 3;
 
-    // Log-spaced frequencies from 20 Hz to 20 kHz, rounded to whole cycles of the window
-    // (multiples of 5 Hz), so that one DFT bin measures each exactly.
-    std::vector<double> frequencies()
+// Log-spaced frequencies from 20 Hz to 20 kHz, rounded to whole cycles of the window
+// (multiples of 5 Hz), so that one DFT bin measures each exactly.
+std::vector<double> frequencies()
+{
+    std::vector<double> result;
+    for (int i = 0; i <= 60; ++i)
     {
-        std::vector<double> result;
-        for (int i = 0; i <= 60; ++i)
-        {
-            const double f = std::round (20.0 * std::pow (1000.0, i / 60.0) / 5.0) * 5.0;
-            if (result.empty() || f > result.back())
-                result.push_back (f);
-        }
-        return result;
+        const double f = std::round (20.0 * std::pow (1000.0, i / 60.0) / 5.0) * 5.0;
+        if (result.empty() || f > result.back())
+            result.push_back (f);
     }
+    return result;
+}
 }
 
 juce::Image FrequencyResponse::measureAndPlot()
@@ -35,8 +35,7 @@ juce::Image FrequencyResponse::measureAndPlot()
     std::vector<double> gainDb (static_cast<size_t> (numCurves * numFrequencies));
 
     parallelFor (numCurves * numFrequencies,
-                 [&] (int point)
-                 {
+                 [&] (int point) {
                      RenderSettings settings;
                      settings.compress = compressValues[point / numFrequencies];
                      const double f = frequency[static_cast<size_t> (point % numFrequencies)];

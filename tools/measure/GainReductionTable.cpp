@@ -7,9 +7,9 @@
 
 namespace
 {
-    const float compressValues[] = { 0.0f, 12.0f, 24.0f, 36.0f, 48.0f };
-    const double levels[] = { -20.0, -6.0 };
-    constexpr int numCompress = 5, numTimings = ParameterTable::numTimingChoices, numLevels = 2;
+const float compressValues[] = { 0.0f, 12.0f, 24.0f, 36.0f, 48.0f };
+const double levels[] = { -20.0, -6.0 };
+constexpr int numCompress = 5, numTimings = ParameterTable::numTimingChoices, numLevels = 2;
 }
 
 juce::String GainReductionTable::measureAsMarkdown()
@@ -18,8 +18,7 @@ juce::String GainReductionTable::measureAsMarkdown()
     double reduction[numCells] {};
 
     parallelFor (numCells,
-                 [&] (int cell)
-                 {
+                 [&] (int cell) {
                      RenderSettings settings;
                      settings.compress = compressValues[cell / (numTimings * numLevels)];
                      settings.timing = (cell / numLevels) % numTimings;

@@ -7,42 +7,41 @@
 
 namespace
 {
-    constexpr double frequency = 1000.0;
-    constexpr float compress = 24.0f;
-    constexpr int highestHarmonic = 10;
-    const double levels[] = { -20.0, -6.0, 0.0 };
-    constexpr int numLevels = 3;
+constexpr double frequency = 1000.0;
+constexpr float compress = 24.0f;
+constexpr int highestHarmonic = 10;
+const double levels[] = { -20.0, -6.0, 0.0 };
+constexpr int numLevels = 3;
 
-    struct Spectrum
+struct Spectrum
+{
+    double relativeDb[highestHarmonic + 1] {}; // index n: harmonic n against the fundamental
+    double thdPercent = 0.0;
+};
+
+Spectrum measure (double levelDb)
+{
+    RenderSettings settings;
+    settings.compress = compress;
+    const auto out = SineMeasurement::render (settings, levelDb, frequency, SineMeasurement::settleSeconds + 1.0);
+    const int start = static_cast<int> (SineMeasurement::settleSeconds * SineMeasurement::sampleRate);
+    const int length = static_cast<int> (out.size()) - start;
+
+    auto amplitude = [&] (int n) { return SignalLevels::amplitudeAt (out.data(), start, length, n * frequency, SineMeasurement::sampleRate); };
+
+    Spectrum spectrum;
+    const double fundamental = amplitude (1);
+    double sumOfSquares = 0.0;
+
+    for (int n = 2; n <= highestHarmonic; ++n)
     {
-        double relativeDb[highestHarmonic + 1] {}; // index n: harmonic n against the fundamental
-        double thdPercent = 0.0;
-    };
-
-    Spectrum measure (double levelDb)
-    {
-        RenderSettings settings;
-        settings.compress = compress;
-        const auto out = SineMeasurement::render (settings, levelDb, frequency, SineMeasurement::settleSeconds + 1.0);
-        const int start = static_cast<int> (SineMeasurement::settleSeconds * SineMeasurement::sampleRate);
-        const int length = static_cast<int> (out.size()) - start;
-
-        auto amplitude = [&] (int n)
-        { return SignalLevels::amplitudeAt (out.data(), start, length, n * frequency, SineMeasurement::sampleRate); };
-
-        Spectrum spectrum;
-        const double fundamental = amplitude (1);
-        double sumOfSquares = 0.0;
-
-        for (int n = 2; n <= highestHarmonic; ++n)
-        {
-            const double a = amplitude (n);
-            sumOfSquares += a * a;
-            spectrum.relativeDb[n] = SignalLevels::toDb (a / fundamental);
-        }
-        spectrum.thdPercent = 100.0 * std::sqrt (sumOfSquares) / fundamental;
-        return spectrum;
+        const double a = amplitude (n);
+        sumOfSquares += a * a;
+        spectrum.relativeDb[n] = SignalLevels::toDb (a / fundamental);
     }
+    spectrum.thdPercent = 100.0 * std::sqrt (sumOfSquares) / fundamental;
+    return spectrum;
+}
 }
 
 juce::Image HarmonicAnalysis::measureAndPlot()

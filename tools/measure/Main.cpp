@@ -11,43 +11,43 @@
 
 namespace
 {
-    const char* const usage
-        = "usage: zolqjr-measure [--out DIR]   measure the compressor and write its plots into DIR (default docs)\n"
-          "       zolqjr-measure --table       print the steady-state gain-reduction table as markdown\n";
+const char* const usage
+    = "usage: zolqjr-measure [--out DIR]   measure the compressor and write its plots into DIR (default docs)\n"
+      "       zolqjr-measure --table       print the steady-state gain-reduction table as markdown\n";
 
-    struct Plot
+struct Plot
+{
+    const char* fileName;
+    juce::Image (*measureAndPlot)();
+};
+
+const Plot plots[] = {
+    { "static-curve.png", StaticCurve::measureAndPlot },
+    { "timing.png", TimingResponse::measureAndPlot },
+    { "harmonics.png", HarmonicAnalysis::measureAndPlot },
+    { "frequency-response.png", FrequencyResponse::measureAndPlot },
+};
+
+int writePlots (const juce::File& folder)
+{
+    if (! folder.createDirectory())
     {
-        const char* fileName;
-        juce::Image (*measureAndPlot)();
-    };
+        std::cerr << "zolqjr-measure: cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
 
-    const Plot plots[] = {
-        { "static-curve.png", StaticCurve::measureAndPlot },
-        { "timing.png", TimingResponse::measureAndPlot },
-        { "harmonics.png", HarmonicAnalysis::measureAndPlot },
-        { "frequency-response.png", FrequencyResponse::measureAndPlot },
-    };
-
-    int writePlots (const juce::File& folder)
+    for (const auto& plot : plots)
     {
-        if (!folder.createDirectory())
+        const auto file = folder.getChildFile (plot.fileName);
+        if (! Chart::writePng (plot.measureAndPlot(), file))
         {
-            std::cerr << "zolqjr-measure: cannot create " << folder.getFullPathName() << "\n";
+            std::cerr << "zolqjr-measure: cannot write " << file.getFullPathName() << "\n";
             return 1;
         }
-
-        for (const auto& plot : plots)
-        {
-            const auto file = folder.getChildFile (plot.fileName);
-            if (!Chart::writePng (plot.measureAndPlot(), file))
-            {
-                std::cerr << "zolqjr-measure: cannot write " << file.getFullPathName() << "\n";
-                return 1;
-            }
-            std::cout << "wrote " << file.getFullPathName() << "\n";
-        }
-        return 0;
+        std::cout << "wrote " << file.getFullPathName() << "\n";
     }
+    return 0;
+}
 }
 
 int main (int argc, char** argv)

@@ -6,10 +6,10 @@
 
 namespace
 {
-    const float compressValues[] = { 0.0f, 12.0f, 24.0f, 36.0f, 48.0f };
-    constexpr int numCurves = 5;
-    constexpr int lowestDb = -60, highestDb = 6;
-    constexpr int numLevels = highestDb - lowestDb + 1;
+const float compressValues[] = { 0.0f, 12.0f, 24.0f, 36.0f, 48.0f };
+constexpr int numCurves = 5;
+constexpr int lowestDb = -60, highestDb = 6;
+constexpr int numLevels = highestDb - lowestDb + 1;
 }
 
 juce::Image StaticCurve::measureAndPlot()
@@ -17,8 +17,7 @@ juce::Image StaticCurve::measureAndPlot()
     std::vector<double> outputDb (numCurves * numLevels);
 
     parallelFor (numCurves * numLevels,
-                 [&] (int point)
-                 {
+                 [&] (int point) {
                      RenderSettings settings;
                      settings.compress = compressValues[point / numLevels];
                      const double level = lowestDb + point % numLevels;

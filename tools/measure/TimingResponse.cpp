@@ -10,85 +10,85 @@
 
 namespace
 {
-    constexpr double sampleRate = SineMeasurement::sampleRate;
-    constexpr double frequency = 1000.0;
-    constexpr float compress = 36.0f;
-    constexpr double quietDb = -40.0, loudDb = -10.0;
-    constexpr double onsetSeconds = 1.0, burstSeconds = 1.0, tailSeconds = 2.5;
-    constexpr int window = 48; // one cycle of the tone
-    constexpr int hop = 12;
+constexpr double sampleRate = SineMeasurement::sampleRate;
+constexpr double frequency = 1000.0;
+constexpr float compress = 36.0f;
+constexpr double quietDb = -40.0, loudDb = -10.0;
+constexpr double onsetSeconds = 1.0, burstSeconds = 1.0, tailSeconds = 2.5;
+constexpr int window = 48; // one cycle of the tone
+constexpr int hop = 12;
 
-    struct Trace
+struct Trace
+{
+    std::vector<double> time; // seconds from the start of the signal, at each window's centre
+    std::vector<double> reductionDb;
+};
+
+Trace measure (int timing)
+{
+    RenderSettings settings;
+    settings.compress = compress;
+    settings.timing = timing;
+    const double smallSignalGainDb = SineMeasurement::steadyGainDb (settings, SineMeasurement::smallSignalDb);
+
+    const int length = static_cast<int> ((onsetSeconds + burstSeconds + tailSeconds) * sampleRate);
+    const int onset = static_cast<int> (onsetSeconds * sampleRate);
+    const int end = static_cast<int> ((onsetSeconds + burstSeconds) * sampleRate);
+    juce::AudioBuffer<float> buffer (2, length);
+
+    for (int i = 0; i < length; ++i)
     {
-        std::vector<double> time; // seconds from the start of the signal, at each window's centre
-        std::vector<double> reductionDb;
-    };
-
-    Trace measure (int timing)
-    {
-        RenderSettings settings;
-        settings.compress = compress;
-        settings.timing = timing;
-        const double smallSignalGainDb = SineMeasurement::steadyGainDb (settings, SineMeasurement::smallSignalDb);
-
-        const int length = static_cast<int> ((onsetSeconds + burstSeconds + tailSeconds) * sampleRate);
-        const int onset = static_cast<int> (onsetSeconds * sampleRate);
-        const int end = static_cast<int> ((onsetSeconds + burstSeconds) * sampleRate);
-        juce::AudioBuffer<float> buffer (2, length);
-
-        for (int i = 0; i < length; ++i)
-        {
-            const double level = i >= onset && i < end ? loudDb : quietDb;
-            const auto x = static_cast<float> (SignalLevels::fromDb (level)
-                                               * std::sin (SignalLevels::twoPi * frequency * i / sampleRate));
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, x);
-        }
-
-        const juce::AudioBuffer<float> input (buffer);
-        OfflineHost host (settings, sampleRate, 2);
-        host.process (buffer);
-
-        Trace trace;
-        for (int start = 0; start + window <= length; start += hop)
-        {
-            // A window across a step mixes two levels and says nothing about the gain.
-            auto straddles = [start] (int step) { return start < step && step < start + window; };
-            if (straddles (onset) || straddles (end))
-                continue;
-
-            const double in = SignalLevels::rms (input.getReadPointer (0), start, window);
-            const double out = SignalLevels::rms (buffer.getReadPointer (0), start, window);
-            trace.time.push_back ((start + window / 2) / sampleRate);
-            trace.reductionDb.push_back (smallSignalGainDb - SignalLevels::toDb (out / in));
-        }
-        return trace;
+        const double level = i >= onset && i < end ? loudDb : quietDb;
+        const auto x = static_cast<float> (SignalLevels::fromDb (level)
+                                           * std::sin (SignalLevels::twoPi * frequency * i / sampleRate));
+        buffer.setSample (0, i, x);
+        buffer.setSample (1, i, x);
     }
 
-    // The traces from `from` to `to` seconds around the step at stepSeconds, the time axis in
-    // units of 1 / scale seconds.
-    Chart makeChart (const juce::String& title, const std::vector<Trace>& traces, double stepSeconds, double from,
-                     double to, double scale, const juce::String& unit, std::vector<double> ticks)
+    const juce::AudioBuffer<float> input (buffer);
+    OfflineHost host (settings, sampleRate, 2);
+    host.process (buffer);
+
+    Trace trace;
+    for (int start = 0; start + window <= length; start += hop)
     {
-        Chart chart (title, { "time since the step (" + unit + ")", from * scale, to * scale, std::move (ticks) },
-                     { "gain reduction (dB)", 0.0, 30.0, { 0, 5, 10, 15, 20, 25, 30 } });
+        // A window across a step mixes two levels and says nothing about the gain.
+        auto straddles = [start] (int step) { return start < step && step < start + window; };
+        if (straddles (onset) || straddles (end))
+            continue;
 
-        for (int t = 0; t < 3; ++t)
-        {
-            Chart::Series series { juce::String (ParameterTable::timingChoices[t].name).toUpperCase(), Chart::colour (t), {} };
-            const auto& trace = traces[static_cast<size_t> (t)];
-
-            for (size_t i = 0; i < trace.time.size(); ++i)
-            {
-                const double x = trace.time[i] - stepSeconds;
-                if (x >= from && x <= to)
-                    series.points.push_back ({ x * scale, trace.reductionDb[i] });
-            }
-            chart.add (series);
-        }
-        chart.setLegendPosition (juce::Justification::topRight);
-        return chart;
+        const double in = SignalLevels::rms (input.getReadPointer (0), start, window);
+        const double out = SignalLevels::rms (buffer.getReadPointer (0), start, window);
+        trace.time.push_back ((start + window / 2) / sampleRate);
+        trace.reductionDb.push_back (smallSignalGainDb - SignalLevels::toDb (out / in));
     }
+    return trace;
+}
+
+// The traces from `from` to `to` seconds around the step at stepSeconds, the time axis in
+// units of 1 / scale seconds.
+Chart makeChart (const juce::String& title, const std::vector<Trace>& traces, double stepSeconds, double from,
+                 double to, double scale, const juce::String& unit, std::vector<double> ticks)
+{
+    Chart chart (title, { "time since the step (" + unit + ")", from * scale, to * scale, std::move (ticks) },
+                 { "gain reduction (dB)", 0.0, 30.0, { 0, 5, 10, 15, 20, 25, 30 } });
+
+    for (int t = 0; t < 3; ++t)
+    {
+        Chart::Series series { juce::String (ParameterTable::timingChoices[t].name).toUpperCase(), Chart::colour (t), {} };
+        const auto& trace = traces[static_cast<size_t> (t)];
+
+        for (size_t i = 0; i < trace.time.size(); ++i)
+        {
+            const double x = trace.time[i] - stepSeconds;
+            if (x >= from && x <= to)
+                series.points.push_back ({ x * scale, trace.reductionDb[i] });
+        }
+        chart.add (series);
+    }
+    chart.setLegendPosition (juce::Justification::topRight);
+    return chart;
+}
 }
 
 juce::Image TimingResponse::measureAndPlot()

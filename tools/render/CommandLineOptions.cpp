@@ -7,61 +7,63 @@
 
 namespace
 {
-    bool parseNumber (const juce::String& text, double& value)
-    {
-        const auto utf8 = text.trim();
-        if (utf8.isEmpty())
-            return false;
+bool parseNumber (const juce::String& text, double& value)
+{
+    const auto utf8 = text.trim();
+    if (utf8.isEmpty())
+        return false;
 
-        char* end = nullptr;
-        value = std::strtod (utf8.toRawUTF8(), &end);
-        return end != nullptr && *end == '\0' && std::isfinite (value);
-    }
+    char* end = nullptr;
+    value = std::strtod (utf8.toRawUTF8(), &end);
+    return end != nullptr && *end == '\0' && std::isfinite (value);
+}
 
-    // Parses a number option; returns an error text or an empty string.
-    juce::String readNumber (const juce::String& name, const juce::String& text, double minimum, double maximum,
-                             bool wholeNumber, double& value)
-    {
-        if (!parseNumber (text, value) || (wholeNumber && value != std::floor (value)))
-            return name + " needs " + (wholeNumber ? "a whole number" : "a number") + ", got \"" + text + "\"";
+// Parses a number option; returns an error text or an empty string.
+juce::String readNumber (const juce::String& name, const juce::String& text, double minimum, double maximum,
+                         bool wholeNumber, double& value)
+{
+    if (! parseNumber (text, value) || (wholeNumber && value != std::floor (value)))
+        return name + " needs " + (wholeNumber ? "a whole number" : "a number") + ", got \"" + text + "\"";
 
-        if (value < minimum || value > maximum)
-            return name + " must be between " + juce::String (minimum) + " and " + juce::String (maximum) + ", got "
-                + text;
+    if (value < minimum || value > maximum)
+        return name + " must be between " + juce::String (minimum) + " and " + juce::String (maximum) + ", got "
+               + text;
 
-        return {};
-    }
+    return {};
+}
 
-    juce::String readChoice (const juce::String& name, const juce::String& text, const juce::StringArray& choices,
-                             int& index)
-    {
-        index = choices.indexOf (text);
-        if (index < 0)
-            return name + " must be " + choices.joinIntoString (", ", 0, choices.size() - 1) + " or "
-                + choices[choices.size() - 1] + ", got \"" + text + "\"";
-        return {};
-    }
+juce::String readChoice (const juce::String& name, const juce::String& text, const juce::StringArray& choices,
+                         int& index)
+{
+    index = choices.indexOf (text);
+    if (index < 0)
+        return name + " must be " + choices.joinIntoString (", ", 0, choices.size() - 1) + " or "
+               + choices[choices.size() - 1] + ", got \"" + text + "\"";
+    return {};
+}
 }
 
 juce::String CommandLineOptions::usage()
 {
     using namespace ParameterTable;
-    const auto rangeText = [] (const Range& r)
-    { return juce::String (r.minimum) + " to " + juce::String (r.maximum) + " (default " + juce::String (r.defaultValue) + ")"; };
+    const auto rangeText = [] (const Range& r) { return juce::String (r.minimum) + " to " + juce::String (r.maximum) + " (default " + juce::String (r.defaultValue) + ")"; };
     const auto timings = timingChoiceNames();
 
     return "Usage: zolqjr-render [options] IN OUT\n"
            "Renders a WAV or AIFF file (mono or stereo) through the ZOLQ jr. compressor into a WAV file.\n"
-           "  --compress N         COMPRESS, " + rangeText (compress) + "\n"
-           "  --makeup DB          MAKE-UP gain in dB, " + rangeText (makeup) + "\n"
-           "  --timing MODE        TIME CONSTANTS: " + timings.joinIntoString (", ", 0, timings.size() - 1) + " or "
+           "  --compress N         COMPRESS, "
+           + rangeText (compress) + "\n"
+                                    "  --makeup DB          MAKE-UP gain in dB, "
+           + rangeText (makeup) + "\n"
+                                  "  --timing MODE        TIME CONSTANTS: "
+           + timings.joinIntoString (", ", 0, timings.size() - 1) + " or "
            + timings[timings.size() - 1] + " (default " + timings[defaultTimingChoice] + ")\n"
-           "  --bypass             render with POWER off (bypassed)\n"
-           "  --block N            block size in samples, 1 to 65536 (default 512)\n"
-           "  --precision P        float or double processing (default float)\n"
-           "  --format F           24 (24-bit PCM) or float (32-bit float) WAV (default 24)\n"
-           "  --force              replace OUT if it exists\n"
-           "  --help               show this text\n";
+                                                                                         "  --bypass             render with POWER off (bypassed)\n"
+                                                                                         "  --block N            block size in samples, 1 to 65536 (default 512)\n"
+                                                                                         "  --precision P        float or double processing (default float)\n"
+                                                                                         "  --format F           24 (24-bit PCM) or float (32-bit float) WAV (default 24)\n"
+                                                                                         "  --force              replace OUT if it exists\n"
+                                                                                         "  --help               show this text\n";
 }
 
 CommandLineOptions::Result CommandLineOptions::parse (const juce::StringArray& arguments)
@@ -84,7 +86,7 @@ CommandLineOptions::Result CommandLineOptions::parse (const juce::StringArray& a
 
         const bool isFlag = name == "--help" || name == "-h" || name == "--bypass" || name == "--force";
 
-        if (!name.startsWith ("-") || name == "-")
+        if (! name.startsWith ("-") || name == "-")
         {
             files.add (name);
             continue;
@@ -96,7 +98,7 @@ CommandLineOptions::Result CommandLineOptions::parse (const juce::StringArray& a
             break;
         }
 
-        if (!isFlag && !hasInlineValue)
+        if (! isFlag && ! hasInlineValue)
         {
             if (i + 1 >= arguments.size())
             {
@@ -149,7 +151,7 @@ CommandLineOptions::Result CommandLineOptions::parse (const juce::StringArray& a
             result.error = "unknown option " + name;
     }
 
-    if (result.error.isEmpty() && !result.helpRequested)
+    if (result.error.isEmpty() && ! result.helpRequested)
     {
         if (files.size() != 2)
             result.error

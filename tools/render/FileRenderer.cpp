@@ -8,22 +8,22 @@
 
 namespace
 {
-    // True when both paths name the same file, also through links or different spellings.
-    bool isSameFile (const juce::File& a, const juce::File& b)
-    {
-        struct stat sa, sb;
-        return stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && stat (b.getFullPathName().toRawUTF8(), &sb) == 0
-            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    }
+// True when both paths name the same file, also through links or different spellings.
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    struct stat sa, sb;
+    return stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && stat (b.getFullPathName().toRawUTF8(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
-    juce::int64 countClipped (const juce::AudioBuffer<float>& block)
-    {
-        juce::int64 count = 0;
-        for (int channel = 0; channel < block.getNumChannels(); ++channel)
-            for (int i = 0; i < block.getNumSamples(); ++i)
-                count += std::abs (block.getSample (channel, i)) > 1.0f ? 1 : 0;
-        return count;
-    }
+juce::int64 countClipped (const juce::AudioBuffer<float>& block)
+{
+    juce::int64 count = 0;
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            count += std::abs (block.getSample (channel, i)) > 1.0f ? 1 : 0;
+    return count;
+}
 }
 
 juce::String FileRenderer::checkFiles (const RenderJob& job)
@@ -31,7 +31,7 @@ juce::String FileRenderer::checkFiles (const RenderJob& job)
     const auto in = job.input.getFullPathName();
     const auto out = job.output.getFullPathName();
 
-    if (!job.input.existsAsFile())
+    if (! job.input.existsAsFile())
         return job.input.isDirectory() ? in + " is a folder, not an audio file" : "cannot find input file " + in;
 
     if (job.output.isDirectory())
@@ -40,10 +40,10 @@ juce::String FileRenderer::checkFiles (const RenderJob& job)
     if (job.output == job.input || isSameFile (job.output, job.input))
         return "the output " + out + " is the input file; choose another output";
 
-    if (job.output.exists() && !job.force)
+    if (job.output.exists() && ! job.force)
         return "output file " + out + " exists (use --force to replace it)";
 
-    if (!job.output.getParentDirectory().isDirectory())
+    if (! job.output.getParentDirectory().isDirectory())
         return "the folder of the output file " + out + " does not exist";
 
     return {};
@@ -83,7 +83,7 @@ FileRenderer::Outcome FileRenderer::render (const RenderJob& job, ProgressBar& p
     auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
     const auto out = job.output.getFullPathName();
 
-    if (!stream->openedOk())
+    if (! stream->openedOk())
     {
         outcome.error = "cannot write into the folder of " + out + ": " + stream->getStatus().getErrorMessage();
         return outcome;
@@ -114,7 +114,7 @@ FileRenderer::Outcome FileRenderer::render (const RenderJob& job, ProgressBar& p
         const int count = static_cast<int> (juce::jmin<juce::int64> (job.settings.blockSize, length - position));
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), numChannels, count);
 
-        if (!reader->read (&block, 0, count, position, true, true))
+        if (! reader->read (&block, 0, count, position, true, true))
         {
             outcome.error = "cannot read " + in + " at sample " + juce::String (position);
             return outcome;
@@ -125,7 +125,7 @@ FileRenderer::Outcome FileRenderer::render (const RenderJob& job, ProgressBar& p
         if (job.outputBits == 24)
             outcome.clippedSamples += countClipped (block);
 
-        if (!writer->writeFromAudioSampleBuffer (block, 0, count))
+        if (! writer->writeFromAudioSampleBuffer (block, 0, count))
         {
             outcome.error = "cannot write " + out + " (disk full?)";
             return outcome;
@@ -135,7 +135,7 @@ FileRenderer::Outcome FileRenderer::render (const RenderJob& job, ProgressBar& p
 
     writer.reset(); // completes the WAV header
 
-    if (!temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.overwriteTargetFileWithTemporary())
         outcome.error = "cannot move the rendered file to " + out;
 
     return outcome;

@@ -7,12 +7,12 @@
 
 namespace
 {
-    std::atomic<bool> stopRequested { false };
+std::atomic<bool> stopRequested { false };
 
-    extern "C" void requestStop (int)
-    {
-        stopRequested.store (true);
-    }
+extern "C" void requestStop (int)
+{
+    stopRequested.store (true);
+}
 }
 
 int main (int argc, char** argv)

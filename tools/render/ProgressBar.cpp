@@ -14,7 +14,7 @@ void ProgressBar::update (double fraction)
 {
     const int percent = static_cast<int> (std::clamp (fraction, 0.0, 1.0) * 100.0);
 
-    if (!enabled || percent == shownPercent)
+    if (! enabled || percent == shownPercent)
         return;
 
     shownPercent = percent;

@@ -34,6 +34,6 @@ RenderTool::Result RenderTool::run (const juce::StringArray& arguments, Progress
 
     if (outcome.clippedSamples > 0)
         result.standardError = "zolqjr-render: warning: " + juce::String (outcome.clippedSamples)
-            + " samples clipped at full scale in the 24-bit output (--format float keeps them)\n";
+                               + " samples clipped at full scale in the 24-bit output (--format float keeps them)\n";
     return result;
 }

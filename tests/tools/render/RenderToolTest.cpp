@@ -11,105 +11,105 @@
 
 namespace
 {
-    constexpr double sampleRate = 44100.0;
+constexpr double sampleRate = 44100.0;
 
-    // A folder with a short stereo input (a tone whose level steps, so the compressor moves),
-    // a mono input, and the non-audio files the error cases need.
-    class RenderToolTest : public ::testing::Test
+// A folder with a short stereo input (a tone whose level steps, so the compressor moves),
+// a mono input, and the non-audio files the error cases need.
+class RenderToolTest : public ::testing::Test
+{
+protected:
+    TempHome home;
+    juce::File folder = home.path().getChildFile ("audio");
+    juce::File stereoInput = folder.getChildFile ("in.wav");
+    juce::File monoInput = folder.getChildFile ("mono.aiff");
+    juce::File output = folder.getChildFile ("out.wav");
+
+    void SetUp() override
     {
-    protected:
-        TempHome home;
-        juce::File folder = home.path().getChildFile ("audio");
-        juce::File stereoInput = folder.getChildFile ("in.wav");
-        juce::File monoInput = folder.getChildFile ("mono.aiff");
-        juce::File output = folder.getChildFile ("out.wav");
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (WavFile::write (toneBursts (2), sampleRate, 32, stereoInput));
 
-        void SetUp() override
-        {
-            ASSERT_TRUE (folder.createDirectory());
-            ASSERT_TRUE (WavFile::write (toneBursts (2), sampleRate, 32, stereoInput));
-
-            // AIFF input through the same reader; written by JUCE's AIFF writer.
-            juce::AiffAudioFormat aiff;
-            auto stream = std::make_unique<juce::FileOutputStream> (monoInput);
-            std::unique_ptr<juce::AudioFormatWriter> writer (
-                aiff.createWriterFor (stream.get(), sampleRate, 1, 24, {}, 0));
-            ASSERT_NE (writer, nullptr);
-            stream.release();
-            const auto mono = toneBursts (1);
-            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (mono, 0, mono.getNumSamples()));
-        }
-
-        static juce::AudioBuffer<float> toneBursts (int numChannels)
-        {
-            juce::AudioBuffer<float> buffer (numChannels, static_cast<int> (sampleRate * 0.6));
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                const double level = (i / 6000) % 2 == 0 ? 0.05 : 0.7;
-                for (int channel = 0; channel < numChannels; ++channel)
-                    buffer.setSample (channel, i, static_cast<float> (level * std::sin (0.0712 * i + channel)));
-            }
-            return buffer;
-        }
-
-        RenderTool::Result run (juce::StringArray arguments)
-        {
-            ProgressBar silent (stderr, false);
-            return RenderTool::run (arguments, silent);
-        }
-
-        static juce::MemoryBlock bytes (const juce::File& file)
-        {
-            juce::MemoryBlock block;
-            file.loadFileAsData (block);
-            return block;
-        }
-    };
-
-    // What the tool must give: the Processor run block by block in the test itself.
-    juce::AudioBuffer<float> processDirectly (const juce::AudioBuffer<float>& input, int blockSize,
-                                              bool doublePrecision)
-    {
-        Processor p;
-        *p.compressParam = 30.0f;
-        *p.makeupParam = 6.0f;
-        *p.timingParam = 2;
-
-        const auto set = input.getNumChannels() == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        EXPECT_TRUE (p.setBusesLayout (layout));
-        p.setProcessingPrecision (doublePrecision ? juce::AudioProcessor::doublePrecision
-                                                  : juce::AudioProcessor::singlePrecision);
-        p.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        p.prepareToPlay (sampleRate, blockSize);
-
-        juce::AudioBuffer<float> out (input);
-        juce::MidiBuffer midi;
-
-        for (int start = 0; start < out.getNumSamples(); start += blockSize)
-        {
-            const int length = juce::jmin (blockSize, out.getNumSamples() - start);
-            juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), out.getNumChannels(), start, length);
-
-            if (!doublePrecision)
-            {
-                p.processBlock (block, midi);
-                continue;
-            }
-
-            juce::AudioBuffer<double> wide (block.getNumChannels(), length);
-            for (int c = 0; c < block.getNumChannels(); ++c)
-                for (int i = 0; i < length; ++i)
-                    wide.setSample (c, i, block.getSample (c, i));
-            p.processBlock (wide, midi);
-            for (int c = 0; c < block.getNumChannels(); ++c)
-                for (int i = 0; i < length; ++i)
-                    block.setSample (c, i, static_cast<float> (wide.getSample (c, i)));
-        }
-        return out;
+        // AIFF input through the same reader; written by JUCE's AIFF writer.
+        juce::AiffAudioFormat aiff;
+        auto stream = std::make_unique<juce::FileOutputStream> (monoInput);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            aiff.createWriterFor (stream.get(), sampleRate, 1, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        const auto mono = toneBursts (1);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (mono, 0, mono.getNumSamples()));
     }
+
+    static juce::AudioBuffer<float> toneBursts (int numChannels)
+    {
+        juce::AudioBuffer<float> buffer (numChannels, static_cast<int> (sampleRate * 0.6));
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const double level = (i / 6000) % 2 == 0 ? 0.05 : 0.7;
+            for (int channel = 0; channel < numChannels; ++channel)
+                buffer.setSample (channel, i, static_cast<float> (level * std::sin (0.0712 * i + channel)));
+        }
+        return buffer;
+    }
+
+    RenderTool::Result run (juce::StringArray arguments)
+    {
+        ProgressBar silent (stderr, false);
+        return RenderTool::run (arguments, silent);
+    }
+
+    static juce::MemoryBlock bytes (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+};
+
+// What the tool must give: the Processor run block by block in the test itself.
+juce::AudioBuffer<float> processDirectly (const juce::AudioBuffer<float>& input, int blockSize,
+                                          bool doublePrecision)
+{
+    Processor p;
+    *p.compressParam = 30.0f;
+    *p.makeupParam = 6.0f;
+    *p.timingParam = 2;
+
+    const auto set = input.getNumChannels() == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    EXPECT_TRUE (p.setBusesLayout (layout));
+    p.setProcessingPrecision (doublePrecision ? juce::AudioProcessor::doublePrecision
+                                              : juce::AudioProcessor::singlePrecision);
+    p.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    p.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> out (input);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < out.getNumSamples(); start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, out.getNumSamples() - start);
+        juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), out.getNumChannels(), start, length);
+
+        if (! doublePrecision)
+        {
+            p.processBlock (block, midi);
+            continue;
+        }
+
+        juce::AudioBuffer<double> wide (block.getNumChannels(), length);
+        for (int c = 0; c < block.getNumChannels(); ++c)
+            for (int i = 0; i < length; ++i)
+                wide.setSample (c, i, block.getSample (c, i));
+        p.processBlock (wide, midi);
+        for (int c = 0; c < block.getNumChannels(); ++c)
+            for (int i = 0; i < length; ++i)
+                block.setSample (c, i, static_cast<float> (wide.getSample (c, i)));
+    }
+    return out;
+}
 }
 
 TEST_F (RenderToolTest, BadInputGivesOneLineErrorExitCodeAndNoOutput)
@@ -237,8 +237,7 @@ TEST_F (RenderToolTest, SameInputAndSettingsRenderIdenticalBytes)
     const auto second = folder.getChildFile ("second.wav");
     const juce::StringArray settings { "--compress", "40", "--makeup", "12", "--timing", "fast" };
 
-    auto render = [&] (const juce::File& target, bool force)
-    {
+    auto render = [&] (const juce::File& target, bool force) {
         auto arguments = settings;
         if (force)
             arguments.add ("--force");
