@@ -75,6 +75,12 @@ ArdourSession::ArdourSession (const juce::File& f, Format fmt)
         { "VST3_PATH", path (juce::File (ZOLQJR_VST3_BUNDLE).getParentDirectory()) },
     };
     folder.getChildFile ("home").createDirectory();
+
+    // The export preset and its format, where Ardour looks for the user's own.
+    const auto exportFolder = folder.getChildFile ("home/.config/ardour7/export");
+    exportFolder.createDirectory();
+    for (const auto& file : juce::File (ZOLQJR_ARDOUR_SCRIPTS "/export").findChildFiles (juce::File::findFiles, false))
+        file.copyFileTo (exportFolder.getChildFile (file.getFileName()));
 }
 
 bool ArdourSession::runTool (std::vector<std::string> arguments, const ExternalProgram::Environment& extra)
@@ -193,12 +199,12 @@ std::vector<ArdourSession::Control> ArdourSession::readControls()
 
 juce::AudioBuffer<float> ArdourSession::exportMix()
 {
-    const auto mixFile = folder.getChildFile ("export.wav");
+    const auto exportFolder = folder.getChildFile ("export");
     juce::AudioBuffer<float> mix;
     double rate = 0.0;
-    if (! runTool ({ ZOLQJR_ARDOUR_EXPORT, "-b", "float", "-o", path (mixFile), path (sessionFolder),
-                     sessionName.toStdString() })
-        || ! WavFile::read (mixFile, mix, rate))
+    if (! runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/export-mix.lua" },
+                   { { "ZOLQJR_EXPORT_FOLDER", path (exportFolder) } })
+        || ! WavFile::read (exportFolder.getChildFile ("mix.wav"), mix, rate))
         return {};
     return mix;
 }

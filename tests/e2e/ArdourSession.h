@@ -8,7 +8,7 @@
 #include <vector>
 
 // An Ardour 7 session made, reopened and exported headless with Debian's Ardour tools
-// (ardour7-lua on the Dummy backend, ardour7-export): one stereo track at 48 kHz with the
+// (ardour7-lua on the Dummy backend): one stereo track at 48 kHz with the
 // plug-in from the build on it. Ardour runs with HOME inside the folder, so its configuration
 // and plug-in cache never touch the user's.
 class ArdourSession
@@ -44,7 +44,9 @@ public:
     // Opens the saved session, lets it run, and reads every plug-in control as Ardour holds it.
     std::vector<Control> readControls();
 
-    // The session's range from the master bus, as ardour7-export writes it in 32-bit float.
+    // The session's range from the master bus, as Ardour's export writes it in 32-bit float.
+    // Not ardour7-export: it starts the export as soon as the session is loaded, while the
+    // buffer resizing the load asks for is still under way, and then at times never finishes.
     juce::AudioBuffer<float> exportMix();
 
     // What the last tool printed, for failure messages.
