@@ -56,7 +56,7 @@ run_tests () # <build folder> <test folder>...
     for folder in "$@"; do
         log=$build/tests/$folder/reliability.log
         if ctest --test-dir "$build/tests/$folder" --output-on-failure --parallel "$jobs" --timeout 900 > "$log" 2>&1; then
-            echo "$(basename "$build") tests/$folder: $(grep -o '[0-9]* tests passed.*' "$log")"
+            echo "$(basename "$build") tests/$folder: $(grep -o '[0-9]*% tests passed.*' "$log")"
         else
             tail -n 80 "$log"
             echo "$(basename "$build") tests/$folder FAILED (log: $log)" >&2
