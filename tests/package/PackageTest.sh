@@ -57,7 +57,7 @@ install)
     done
 
     # The menu entry starts an installed program and shows an installed icon (at least at 48x48,
-    # the size the icon theme specification asks every application to provide).
+    # the size every desktop looks for first).
     desktop=$root/usr/share/applications/com.quillmoor.zolqjr.desktop
     program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
     icon=$(sed -n 's/^Icon=//p' "$desktop")
