@@ -13,6 +13,8 @@
 #   network-alone    the colouration in front of and behind the network replaced by copies
 #   network-fixed-times  the network alone without the programme-dependent times
 #   longer-chain     the engine with thirty dependent multiplies on every stage's mu
+#   independent-work the engine with forty instructions a frame that its loops do not wait for
+#   network-independent-work  the network alone with the same
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -39,12 +41,14 @@ build no-time-updates zolqjr_benchmarks "" no-time-updates.patch
 build network-alone zolqjr_benchmarks "" network-alone.patch
 build network-fixed-times zolqjr_benchmarks "" network-alone.patch no-time-updates.patch
 build longer-chain zolqjr_benchmarks "" longer-chain.patch
+build independent-work zolqjr_benchmarks "" independent-work.patch
+build network-independent-work zolqjr_benchmarks "" network-alone.patch independent-work.patch
 build error-1e-12 zolqjr_dsp_tests "-DZOLQJR_COEFFICIENT_ERROR=1e-12" coefficient-error.patch
 build error-1e-10 zolqjr_dsp_tests "-DZOLQJR_COEFFICIENT_ERROR=1e-10" coefficient-error.patch
 
 echo "ns per frame, $kernel, the fastest of 5 interleaved rounds (each the mean of 3 runs) on core $core"
 for round in 1 2 3 4 5; do
-    for name in as-is no-time-updates network-alone network-fixed-times longer-chain; do
+    for name in as-is no-time-updates network-alone network-fixed-times longer-chain independent-work network-independent-work; do
         taskset -c "$core" "$scratch/$name/benchmarks/zolqjr_benchmarks" --benchmark_filter="$kernel/(stereo|mono)/(fast|slow|auto)\$" \
             --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
             sed 's/\x1b\[[0-9;]*m//g' | awk -v name="$name" '$1 ~ /_mean$/ { sub(/ns$/, "", $NF); print name, $1, $NF }'
