@@ -1,5 +1,6 @@
 #include "processor/Processor.h"
 
+#include "dsp/ModelConstants.h"
 #include "processor/DecibelValueText.h"
 #include "processor/ParameterTable.h"
 #include "processor/PluginState.h"
@@ -85,7 +86,7 @@ void Processor::process (juce::AudioBuffer<Sample>& buffer, bool hostBypass)
     vuMode.store (vuModeParam->getIndex(), std::memory_order_relaxed);
 
     const auto makeupDb = makeupParam->get();
-    const auto makeup = std::exp (makeupDb * 0.115129255f);
+    const auto makeup = std::exp (makeupDb * static_cast<float> (Model::dbToExponent));
     audioPath.beginBlock ({ timing, getSampleRate(), compressAmount(), makeup, bypassParam->get() || hostBypass });
 
     const auto numSamples = buffer.getNumSamples();
