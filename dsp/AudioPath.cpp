@@ -233,7 +233,7 @@ void AudioPath::recoverFromNonFiniteState() noexcept
     if (! metersFinite)
     {
         grMeterFilter = outputMeterFilter = MeterBallistics();
-        grMeterValue = 0.64;
+        grMeterValue = restingGainReductionReading;
         outputEnvelope = 0.0;
     }
 }

@@ -66,6 +66,8 @@ public:
     /** For tests that damage the engine's state on purpose. */
     Engine& getEngine() noexcept { return engine; }
 
+    /** The gain-reduction reading with no reduction: the meter's 0 dB. */
+    static constexpr double restingGainReductionReading = 0.64;
     /** 10^(-72/20) */
     static constexpr double hissLevel = 0.0002511886431509992;
     /** 10^(18/20) as computed in single precision. */
@@ -92,7 +94,7 @@ private:
     };
 
     double meterSampleRate = 44100.0;
-    double grMeterValue = 0.64;
+    double grMeterValue = restingGainReductionReading;
     double outputEnvelope = 0.0;
     double lastOutput[2] {};
     float fadeInGain = 0.0f;

@@ -1,8 +1,9 @@
 #include "processor/Processor.h"
 
-#include "dsp/ModelConstants.h"
+#include "dsp/ScopedFlushDenormals.h"
 #include "processor/DecibelValueText.h"
 #include "processor/ParameterTable.h"
+#include "processor/TimingChoiceNames.h"
 #include "processor/PluginState.h"
 #include "settings/SettingsFile.h"
 
@@ -31,7 +32,7 @@ Processor::Processor()
 
     compressParam = add (decibelParameter (ParameterTable::compress));
     makeupParam = add (decibelParameter (ParameterTable::makeup));
-    timingParam = add (new juce::AudioParameterChoice ({ "Timing", 0 }, "Timing", ParameterTable::timingChoiceNames(),
+    timingParam = add (new juce::AudioParameterChoice ({ "Timing", 0 }, "Timing", timingChoiceNames(),
                                                        ParameterTable::defaultTimingChoice));
     vuModeParam = add (new juce::AudioParameterChoice ({ "VuMode", 0 }, "VuMode",
                                                        juce::StringArray (ParameterTable::vuModeChoices, 2), 0));
@@ -74,7 +75,7 @@ void Processor::releaseResources() {}
 template <typename Sample>
 void Processor::process (juce::AudioBuffer<Sample>& buffer, bool hostBypass)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushDenormals noDenormals;
 
     if (meterRedesignRequested.exchange (false, std::memory_order_acquire))
         designMeters();
@@ -85,9 +86,8 @@ void Processor::process (juce::AudioBuffer<Sample>& buffer, bool hostBypass)
 
     vuMode.store (vuModeParam->getIndex(), std::memory_order_relaxed);
 
-    const auto makeupDb = makeupParam->get();
-    const auto makeup = std::exp (makeupDb * static_cast<float> (Model::dbToExponent));
-    audioPath.beginBlock ({ timing, getSampleRate(), compressAmount(), makeup, bypassParam->get() || hostBypass });
+    audioPath.beginBlock ({ timing, getSampleRate(), compressAmount(), ParameterTable::makeupGain (makeupParam->get()),
+                            bypassParam->get() || hostBypass });
 
     const auto numSamples = buffer.getNumSamples();
     const auto numInputs = getTotalNumInputChannels();

@@ -25,7 +25,7 @@ public:
     juce::AudioParameterBool* bypassParam = nullptr;
 
     // Meter readings written by the audio thread and read by the editor.
-    std::atomic<double> grMeterValue { 0.64 };
+    std::atomic<double> grMeterValue { AudioPath::restingGainReductionReading };
     std::atomic<double> vuMeterValue { 0.0 };
     std::atomic<int> vuMode { 0 };
     // Written and read by the editor only.

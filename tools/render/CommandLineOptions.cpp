@@ -1,6 +1,7 @@
 #include "tools/render/CommandLineOptions.h"
 
 #include "processor/ParameterTable.h"
+#include "processor/TimingChoiceNames.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -134,7 +135,7 @@ CommandLineOptions::Result CommandLineOptions::parse (const juce::StringArray& a
         }
         else if (name == "--timing")
         {
-            result.error = readChoice (name, value, ParameterTable::timingChoiceNames(), choice);
+            result.error = readChoice (name, value, timingChoiceNames(), choice);
             job.settings.timing = choice;
         }
         else if (name == "--precision")
