@@ -1,0 +1,76 @@
+// The window's LV2 entry point: one X11 window for both plug-ins of the bundle.
+
+#include "lv2/Lv2Ports.h"
+#include "lv2/ui/Lv2Ui.h"
+#include "lv2/ui/UiInspection.h"
+
+#include <lv2/core/lv2.h>
+#include <lv2/ui/ui.h>
+
+#include <cstring>
+
+namespace
+{
+Lv2Ui& uiOf (LV2UI_Handle handle) { return *static_cast<Lv2Ui*> (handle); }
+
+const void* findFeature (const LV2_Feature* const* features, const char* uri)
+{
+    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+        if (std::strcmp ((*feature)->URI, uri) == 0)
+            return (*feature)->data;
+    return nullptr;
+}
+
+LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
+                          LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
+{
+    if (pluginUri == nullptr || write == nullptr || widget == nullptr
+        || (std::strcmp (pluginUri, Lv2Ports::stereoUri) != 0 && std::strcmp (pluginUri, Lv2Ports::monoUri) != 0))
+        return nullptr;
+
+    Lv2Ui::HostFeatures host;
+    host.parentWindow = const_cast<void*> (findFeature (features, LV2_UI__parent));
+    host.resize = static_cast<const LV2UI_Resize*> (findFeature (features, LV2_UI__resize));
+    host.touch = static_cast<const LV2UI_Touch*> (findFeature (features, LV2_UI__touch));
+
+    auto* ui = new Lv2Ui (write, controller, host);
+    *widget = ui->widget();
+    return ui;
+}
+
+void cleanup (LV2UI_Handle handle) { delete &uiOf (handle); }
+
+void portEvent (LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
+{
+    uiOf (handle).portEvent (port, bufferSize, format, buffer);
+}
+
+const void* extensionData (const char* uri)
+{
+    static const LV2UI_Idle_Interface idle { [] (LV2UI_Handle handle) { return uiOf (handle).idle(); } };
+    // The host passes the window's handle as the first argument.
+    static const LV2UI_Resize resize { nullptr, [] (LV2UI_Feature_Handle handle, int width, int height) {
+                                          return uiOf (handle).resizeFromHost (width, height);
+                                      } };
+    static const UiInspection::Interface inspection {
+        [] (LV2UI_Handle handle, uint32_t port) { return uiOf (handle).shownValue (port); },
+        [] (LV2UI_Handle handle) { return uiOf (handle).needlePosition(); },
+        [] (LV2UI_Handle handle, uint32_t port, int* x, int* y) { return uiOf (handle).controlCentre (port, *x, *y); },
+        [] (LV2UI_Handle handle) { return uiOf (handle).windowSize(); },
+    };
+
+    if (std::strcmp (uri, LV2_UI__idleInterface) == 0)
+        return &idle;
+    if (std::strcmp (uri, LV2_UI__resize) == 0)
+        return &resize;
+    if (std::strcmp (uri, UiInspection::uri) == 0)
+        return &inspection;
+    return nullptr;
+}
+} // namespace
+
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+{
+    static const LV2UI_Descriptor descriptor { Lv2Ports::uiUri, instantiate, cleanup, portEvent, extensionData };
+    return index == 0 ? &descriptor : nullptr;
+}
