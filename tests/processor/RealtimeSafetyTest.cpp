@@ -1,5 +1,6 @@
 // Counts every heap allocation made while processBlock runs; this binary replaces the C
 // library's allocator entry points, so it is kept apart from the other tests.
+#include "lv2/Lv2Plugin.h"
 #include "processor/Processor.h"
 #include "tests/common/PreparedProcessor.h"
 #include "tests/common/TempHome.h"
@@ -84,6 +85,44 @@ int allocationsWhileProcessing (int numChannels)
     }
     return allocations.load();
 }
+
+// The LV2 plug-in's run, with every control port moving, the meter speed switched, and the
+// values of a restored state block holding and then let go.
+int allocationsWhileRunningLv2 (uint32_t numChannels)
+{
+    Lv2Plugin plugin (numChannels, 48000.0);
+    std::array<float, Lv2Ports::numControlPorts> controls {};
+    std::vector<std::vector<float>> audio (2 * numChannels, std::vector<float> (512));
+    for (uint32_t port = 0; port < Lv2Ports::numControlPorts; ++port)
+        plugin.connect (port, &controls[port]);
+    for (uint32_t channel = 0; channel < 2 * numChannels; ++channel)
+        plugin.connect (Lv2Ports::audioInput (channel), audio[channel].data());
+    plugin.restoreState (StateBlock::write ({ { "Compress", 0.5f }, { "Timing", 1.0f } }));
+    plugin.activate();
+
+    juce::Random random (1);
+    allocations = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        if (block >= 50)
+            for (uint32_t port = 0; port <= Lv2Ports::slowGainReductionMeter; ++port)
+                controls[port] = random.nextFloat() * 60.0f - 12.0f;
+        for (uint32_t channel = 0; channel < numChannels; ++channel)
+            for (auto& sample : audio[channel])
+                sample = random.nextFloat() - 0.5f;
+
+        counting = true;
+        plugin.run (512);
+        counting = false;
+    }
+    return allocations.load();
+}
+}
+
+TEST (RealtimeSafety, Lv2RunNeverAllocates)
+{
+    EXPECT_EQ (allocationsWhileRunningLv2 (2), 0);
+    EXPECT_EQ (allocationsWhileRunningLv2 (1), 0);
 }
 
 TEST (RealtimeSafety, ProcessBlockNeverAllocates)
