@@ -1,0 +1,204 @@
+#include "tests/common/TempHome.h"
+#include "tests/e2e/ReferenceRender.h"
+#include "tests/e2e/qtractor/QtractorHost.h"
+
+#include "lv2/Lv2Ports.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRate = QtractorHost::sampleRate;
+
+// Qtractor's instance starts on the export's first block, the reference after a second of
+// silence: the clip starts with a second of silence too, so both are past the start-up
+// transients when the tone comes. What still differs is the model's slow drift (a few 1e-3 of
+// a sample at most); other settings change samples by 0.05 or more.
+constexpr float sameRender = 5e-3f;
+constexpr float otherRender = 0.05f;
+
+// A second of silence, two seconds of a 1 kHz tone at -6 dBFS and a quarter of a second of
+// silence (Qtractor fades a clip's last milliseconds out), in the first channel of a clip of
+// numChannels; the others stay silent unless toneInEveryChannel.
+constexpr double toneEnd = 3.0;
+
+juce::AudioBuffer<float> toneClip (int numChannels, bool toneInEveryChannel)
+{
+    juce::AudioBuffer<float> clip (numChannels, static_cast<int> ((toneEnd + 0.25) * sampleRate));
+    clip.clear();
+    for (int i = static_cast<int> (sampleRate); i < static_cast<int> (toneEnd * sampleRate); ++i)
+    {
+        const auto sample = static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate));
+        for (int channel = 0; channel < (toneInEveryChannel ? numChannels : 1); ++channel)
+            clip.setSample (channel, i, sample);
+    }
+    return clip;
+}
+
+// The level of a channel over the tone's last half second, in dB.
+double endLevelDb (const juce::AudioBuffer<float>& audio, int channel)
+{
+    const int length = static_cast<int> (sampleRate / 2);
+    const int start = static_cast<int> (toneEnd * sampleRate) - length;
+    return juce::Decibels::gainToDecibels (audio.getRMSLevel (channel, start, length), -200.0f);
+}
+
+// The values of the control ports as Qtractor keeps them in a session: by port index, each with
+// the port's name.
+std::map<int, std::pair<std::string, float>> portValues (const PluginSettings& settings)
+{
+    const auto entry = [] (uint32_t port, float value) {
+        return std::make_pair ((int) port, std::make_pair (std::string (Lv2Ports::controlPorts[port].name), value));
+    };
+    return { entry (Lv2Ports::compress, settings.compress), entry (Lv2Ports::makeup, settings.makeup),
+             entry (Lv2Ports::timing, (float) settings.timing), entry (Lv2Ports::meterMode, (float) settings.vuMode),
+             entry (Lv2Ports::enabled, settings.bypass ? 0.0f : 1.0f) };
+}
+
+class QtractorTest : public testing::Test
+{
+protected:
+    TempHome home;
+    juce::File lv2Folder = home.path().getChildFile ("lv2");
+
+    void SetUp() override
+    {
+        if (! QtractorHost::isInstalled())
+            GTEST_SKIP() << "Qtractor or xdotool is not installed";
+        // Only the built bundle: no installed copy of the plug-in gets in the way.
+        ASSERT_TRUE (lv2Folder.createDirectory());
+        ASSERT_TRUE (juce::File (ZOLQJR_LV2_BUNDLE).createSymbolicLink (lv2Folder.getChildFile ("ZOLQjr.lv2"), true));
+    }
+
+    // Qtractor's export of a session, with what it logged when it fails.
+    juce::AudioBuffer<float> exported (const QtractorHost::Session& session)
+    {
+        QtractorHost qtractor (home.path(), lv2Folder);
+        if (! qtractor.open (session))
+        {
+            ADD_FAILURE() << qtractor.log();
+            return {};
+        }
+        auto audio = qtractor.exportAudio();
+        if (audio.getNumSamples() == 0)
+            ADD_FAILURE() << qtractor.log();
+        return audio;
+    }
+
+    juce::AudioBuffer<float> reference (const juce::AudioBuffer<float>& clip, const PluginSettings& settings)
+    {
+        return renderedByTool (clip, sampleRate, settings, home.path());
+    }
+};
+
+struct StoppedCase
+{
+    const char* name;
+    PluginSettings settings, other;
+};
+
+// Each against a setting that sounds different: COMPRESS 0 at the same timing, and the same
+// COMPRESS unbypassed.
+const StoppedCase stoppedCases[] = {
+    { "Compress24Slow", { 24.0f, 0.0f, 1, 0, false }, { 0.0f, 0.0f, 1, 0, false } },
+    { "Compress36AutoVuBypassed", { 36.0f, -6.0f, 2, 1, true }, { 36.0f, -6.0f, 2, 1, false } },
+};
+
+void PrintTo (const StoppedCase& c, std::ostream* stream)
+{
+    *stream << c.name;
+}
+
+class QtractorStoppedTest : public QtractorTest, public testing::WithParamInterface<StoppedCase>
+{
+};
+}
+
+// Values set in Qtractor's generic controls while the transport stands are what the plug-in
+// plays with: the session holds them as Qtractor saves them (by port index), the plug-in never
+// runs before the export, and the export sounds as zolqjr-render does with those settings.
+TEST_P (QtractorStoppedTest, ValuesSetWhileStoppedAreWhatTheExportSounds)
+{
+    const auto& [name, settings, other] = GetParam();
+    QtractorHost::Session session;
+    session.clip = toneClip (2, true);
+    session.pluginUri = Lv2Ports::stereoUri;
+    session.pluginLabel = "ZOLQjr";
+    session.parameters = portValues (settings);
+
+    const auto audio = exported (session);
+    ASSERT_EQ (audio.getNumChannels(), 2);
+    ASSERT_EQ (audio.getNumSamples(), session.clip.getNumSamples());
+
+    const auto expected = reference (session.clip, settings);
+    const auto different = reference (session.clip, other);
+    ASSERT_EQ (expected.getNumSamples(), session.clip.getNumSamples());
+    EXPECT_LT (largestDifference (audio, expected), sameRender);
+    EXPECT_GT (largestDifference (audio, different), otherRender);
+    EXPECT_NEAR (endLevelDb (audio, 0), endLevelDb (expected, 0), 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Qtractor, QtractorStoppedTest, testing::ValuesIn (stoppedCases),
+                          [] (const auto& test) { return std::string (test.param.name); });
+
+namespace
+{
+struct MonoCase
+{
+    const char* name;
+    const char* uri;
+    bool monoMode;
+};
+
+const MonoCase monoCases[] = {
+    { "MonoPlugin", Lv2Ports::monoUri, true },
+    { "StereoPlugin", Lv2Ports::stereoUri, false },
+};
+
+void PrintTo (const MonoCase& c, std::ostream* stream)
+{
+    *stream << c.name;
+}
+
+class QtractorMonoTrackTest : public QtractorTest, public testing::WithParamInterface<MonoCase>
+{
+};
+}
+
+// On a mono track (a session whose Master bus has one channel) the mono plug-in compresses as
+// the plug-in's mono mode does, which is zolqjr-render's on a mono file. Qtractor feeds the
+// stereo plug-in the track on the left and silence on the right, which compresses 3.2 dB less
+// at COMPRESS 24: each sounds as its own reference and not as the other's.
+TEST_P (QtractorMonoTrackTest, CompressesAsItsModeDoes)
+{
+    const auto& [name, uri, monoMode] = GetParam();
+    PluginSettings settings;
+    settings.compress = 24.0f;
+
+    QtractorHost::Session session;
+    session.clip = toneClip (1, false);
+    session.pluginUri = uri;
+    session.pluginLabel = monoMode ? "ZOLQjr Mono" : "ZOLQjr";
+    session.parameters = portValues (settings);
+
+    const auto audio = exported (session);
+    ASSERT_EQ (audio.getNumChannels(), 1);
+    ASSERT_EQ (audio.getNumSamples(), session.clip.getNumSamples());
+
+    const auto mono = reference (session.clip, settings);
+    const auto leftOnly = reference (toneClip (2, false), settings);
+    ASSERT_EQ (mono.getNumChannels(), 1);
+    ASSERT_EQ (leftOnly.getNumChannels(), 2);
+    const auto& expected = monoMode ? mono : leftOnly;
+    const auto& other = monoMode ? leftOnly : mono;
+
+    EXPECT_LT (largestDifference (audio, expected), sameRender);
+    EXPECT_GT (largestDifference (audio, other), otherRender);
+    EXPECT_NEAR (endLevelDb (audio, 0), endLevelDb (expected, 0), 0.1);
+    EXPECT_GT (std::abs (endLevelDb (audio, 0) - endLevelDb (other, 0)), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Qtractor, QtractorMonoTrackTest, testing::ValuesIn (monoCases),
+                          [] (const auto& test) { return std::string (test.param.name); });
