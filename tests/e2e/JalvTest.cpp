@@ -1,65 +1,175 @@
 #include "tests/common/TempHome.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/e2e/DummyJackServer.h"
+#include "tests/e2e/JackLoopback.h"
 #include "tests/e2e/PluginSettings.h"
+#include "tests/e2e/ReferenceRender.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace
 {
-const juce::String uri = ZOLQJR_LV2_URI;
+constexpr double sampleRate = DummyJackServer::sampleRate;
+const juce::String stereoUri = ZOLQJR_LV2_URI;
+const std::string clientName = "zolqjr";
 
-// A state folder as jalv's File > Save leaves one (lilv's manifest and state files), holding
-// the plug-in's state under the key JUCE's LV2 wrapper stores it with.
-bool writeStateFolder (const juce::File& folder, const PluginSettings& settings)
+// Two seconds of a 1 kHz tone at -6 dBFS in both channels.
+juce::AudioBuffer<float> tone()
 {
-    const juce::String prefixes = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-                                  "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-                                  "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n";
-    return folder.createDirectory()
-           && folder.getChildFile ("manifest.ttl")
-                  .replaceWithText (prefixes + "<state.ttl>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + uri
-                                    + "> ;\n\trdfs:seeAlso <state.ttl> .\n")
-           && folder.getChildFile ("state.ttl")
-                  .replaceWithText (prefixes + "<>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + uri
-                                    + "> ;\n\tstate:state [\n\t\t<" + uri + ":StateString> \"" + settings.stateText()
-                                    + "\"\n\t] .\n");
+    juce::AudioBuffer<float> audio (2, static_cast<int> (2 * sampleRate));
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            audio.setSample (
+                channel, i,
+                static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate)));
+    return audio;
 }
 
-// The value of each parameter as the plug-in last reported it to jalv's window: the patch:Set
-// messages in jalv's dump of the traffic from the plug-in to the window.
-std::map<juce::String, double> reportedValues (const juce::String& dump)
+// The level in dB of the last half second, when the compressor has settled, as the median of
+// its periods' RMS levels, so that a period the server dropped on a loaded machine does not
+// count. jalv's output arrives a period or two after the tone left, which this does not see.
+double settledLevelDb (const juce::AudioBuffer<float>& audio)
 {
-    std::map<juce::String, double> values;
-    juce::String header, message;
-    const auto take = [&] {
-        const auto parameter = message.fromFirstOccurrenceOf ("patch:property <" + uri + ":", false, false)
-                                   .upToFirstOccurrenceOf (">", false, false);
-        const auto value = message.fromFirstOccurrenceOf ("patch:value \"", false, false)
-                               .upToFirstOccurrenceOf ("\"", false, false);
-        if (header.startsWith ("## Plugin => UI") && message.contains ("a patch:Set") && parameter.isNotEmpty()
-            && value.isNotEmpty())
-            values[parameter] = value.getDoubleValue();
-        message.clear();
-    };
+    std::vector<double> levels;
+    const int period = DummyJackServer::periodFrames;
+    for (int start = static_cast<int> (1.5 * sampleRate); start + period <= audio.getNumSamples(); start += period)
+        levels.push_back (juce::Decibels::gainToDecibels (audio.getRMSLevel (0, start, period), -200.0f));
+    std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
+}
 
-    // Each message is a "## FROM => TO (N bytes) ##" line and its Turtle text.
-    for (const auto& line : juce::StringArray::fromLines (dump))
+// A state folder as jalv's File > Save leaves one: lilv 0.24's manifest and state files, with
+// the value of every input control port. The plug-in adds nothing of its own: its ports hold
+// everything.
+bool writeSavedState (const juce::File& folder, const PluginSettings& settings)
+{
+    const juce::String prefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+                                  "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                  "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                                  "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                  "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                                  "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
+    auto values = settings.portValues();
+    values["gr_meter_slow"] = 1.0f;
+    juce::StringArray ports;
+    for (const auto& [symbol, value] : values)
+        ports.add ("[\n\t\tlv2:symbol \"" + juce::String (symbol) + "\" ;\n\t\tpset:value "
+                   + juce::String (value, 1) + "\n\t]");
+
+    return folder.createDirectory()
+           && folder.getChildFile ("manifest.ttl")
+                  .replaceWithText (prefixes + "<state.ttl>\n\tlv2:appliesTo <" + stereoUri
+                                    + "> ;\n\ta pset:Preset ;\n\trdfs:seeAlso <state.ttl> .\n")
+           && folder.getChildFile ("state.ttl")
+                  .replaceWithText (prefixes + "<>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + stereoUri
+                                    + "> ;\n\tlv2:port " + ports.joinIntoString (" , ") + " .\n");
+}
+
+// The control values jalv's console prints when it starts ("compress = 24.000000"): the ones it
+// gives the plug-in's ports.
+std::map<std::string, double> printedControls (const juce::String& log)
+{
+    std::map<std::string, double> values;
+    for (auto line : juce::StringArray::fromLines (log))
     {
-        if (line.startsWith ("## "))
+        while (line.startsWith ("> "))
+            line = line.substring (2);
+        const auto words = juce::StringArray::fromTokens (line, " ", "");
+        if (words.size() == 3 && words[1] == "=" && words[0].containsOnly ("abcdefghijklmnopqrstuvwxyz_"))
+            values[words[0].toStdString()] = words[2].getDoubleValue();
+    }
+    return values;
+}
+
+// The plug-in in jalv's console front end on a private dummy JACK server, found through a
+// private LV2 path that holds only the built bundle.
+class JalvTest : public testing::Test
+{
+protected:
+    TempHome home;
+    // jalv ends after the server.
+    std::unique_ptr<ExternalProgram> jalv;
+    std::unique_ptr<DummyJackServer> jack;
+    ExternalProgram::Environment environment;
+
+    void SetUp() override
+    {
+        const auto lv2Path = home.path().getChildFile ("lv2");
+        ASSERT_TRUE (lv2Path.createDirectory());
+        ASSERT_TRUE (juce::File (ZOLQJR_LV2_BUNDLE).createSymbolicLink (lv2Path.getChildFile ("ZOLQjr.lv2"), true));
+
+        jack = std::make_unique<DummyJackServer> (home.path());
+        ASSERT_TRUE (jack->isReady()) << jack->logText();
+        environment = jack->environment();
+        environment["HOME"] = home.path().getFullPathName().toStdString();
+        environment["LV2_PATH"] = lv2Path.getFullPathName().toStdString();
+    }
+
+    // Starts jalv with these options and waits until its JACK ports are there. Its console reads
+    // commands from its input, which stays open (and silent) for as long as it runs.
+    bool startJalv (const std::vector<std::string>& options)
+    {
+        std::vector<std::string> arguments { "sh", "-c", "sleep 1000000 | exec \"$0\" \"$@\"", ZOLQJR_STDBUF, "-oL",
+                                             "-eL", ZOLQJR_JALV, "-x", "-n", clientName };
+        arguments.insert (arguments.end(), options.begin(), options.end());
+        jalv = std::make_unique<ExternalProgram> (arguments, environment, home.path().getChildFile ("jalv.log"));
+
+        JackLoopback probe (jack->name(), {});
+        return jalv->started() && probe.isOpen() && waitUntil ([&] {
+                   return ! jalv->isRunning() || ! probe.portsMatching ("^" + clientName + ":out_r$").empty();
+               },
+                                                               std::chrono::milliseconds (50))
+               && jalv->isRunning();
+    }
+
+    // The settled level of the tone after it went through jalv's plug-in.
+    double levelThroughJalv()
+    {
+        const auto signal = tone();
+        JackLoopback loopback (jack->name(), signal);
+        if (! loopback.isOpen()
+            || ! loopback.start (clientName + ":in_l", clientName + ":in_r", clientName + ":out_l",
+                                 clientName + ":out_r"))
+            return 1000.0;
+        const auto recording = loopback.waitForRecording (60000);
+        return recording.getNumSamples() == signal.getNumSamples() ? settledLevelDb (recording) : 1000.0;
+    }
+
+    // Checks that the tone came back as zolqjr-render makes it with the settings, and that the
+    // contrasting settings would have made it differ clearly. Within 0.5 dB: the host's level
+    // comes within hundredths of a dB of the render's, where the drift moves it.
+    void expectTheSoundOf (const PluginSettings& settings, const PluginSettings& contrast)
+    {
+        const double measured = levelThroughJalv();
+        const double expected = settledLevelDb (renderedByTool (tone(), sampleRate, settings, home.path()));
+        const double other = settledLevelDb (renderedByTool (tone(), sampleRate, contrast, home.path()));
+        ASSERT_GT (std::abs (expected - other), 5.0) << "the contrasting settings sound alike";
+        EXPECT_NEAR (measured, expected, 0.5) << "the tone came back at " << measured << " dB, the contrast gives "
+                                              << other << " dB; jalv said:\n"
+                                              << jalv->logText();
+    }
+
+    void expectPrinted (const PluginSettings& settings)
+    {
+        const auto printed = printedControls (jalv->logText());
+        for (const auto& [symbol, value] : settings.portValues())
         {
-            take();
-            header = line;
-        }
-        else
-        {
-            message << line << "\n";
+            ASSERT_EQ (printed.count (symbol), 1u) << symbol << " was not printed; jalv said:\n"
+                                                   << jalv->logText();
+            EXPECT_NEAR (printed.at (symbol), value, 1e-4) << symbol;
         }
     }
-    take();
-    return values;
+};
+
+PluginSettings withPowerFlipped (PluginSettings settings)
+{
+    settings.bypass = ! settings.bypass;
+    return settings;
 }
 
 struct Case
@@ -68,72 +178,71 @@ struct Case
     PluginSettings settings;
 };
 
-const Case cases[] = {
-    { "Compress24Slow", { 24.0f, 0.0f, 1, 0, false } },
-    { "Compress36AutoVuBypassed", { 36.0f, -6.0f, 2, 1, true } },
-};
-
 void PrintTo (const Case& c, std::ostream* stream)
 {
     *stream << c.name;
 }
 
-class JalvTest : public testing::TestWithParam<Case>
+std::string nameOf (const testing::TestParamInfo<Case>& c)
 {
-protected:
-    TempHome home;
+    auto name = std::string (c.param.name);
+    std::replace (name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+class JalvStateTest : public JalvTest, public testing::WithParamInterface<Case>
+{
+};
+
+class JalvLegacyStateTest : public JalvTest, public testing::WithParamInterface<Case>
+{
 };
 }
 
-// jalv loads a saved state, and its window learns every value from the plug-in: the reported
-// values are the state's, the TIME CONSTANTS choice as its index (fast 0, slow 1, auto 2).
-TEST_P (JalvTest, WindowLearnsTheValuesOfALoadedState)
+// jalv's -c sets a control port: the console prints the value, and the tone comes back as
+// compressed by COMPRESS 24 (COMPRESS 0 lies 11 dB higher).
+TEST_F (JalvTest, ControlOptionSetsThePort)
+{
+    PluginSettings settings;
+    settings.compress = 24.0f;
+    ASSERT_TRUE (startJalv ({ "-c", "compress=24", stereoUri.toStdString() })) << jalv->logText();
+    expectPrinted (settings);
+
+    PluginSettings uncompressed;
+    expectTheSoundOf (settings, uncompressed);
+}
+
+// A state saved by jalv holds the ports' values; loading it gives the ports those values and the
+// plug-in their sound (POWER off passes the tone unchanged).
+TEST_P (JalvStateTest, SavedStateRestoresThePorts)
 {
     const auto& settings = GetParam().settings;
     const auto state = home.path().getChildFile ("state");
-    ASSERT_TRUE (writeStateFolder (state, settings));
-
-    // jalv ends after the server.
-    std::unique_ptr<ExternalProgram> jalv;
-    DummyJackServer jack (home.path());
-    ASSERT_TRUE (jack.isReady()) << jack.logText();
-
-    auto environment = jack.environment();
-    environment["HOME"] = home.path().getFullPathName().toStdString();
-    environment["LV2_PATH"] = juce::File (ZOLQJR_LV2_BUNDLE).getParentDirectory().getFullPathName().toStdString();
-
-    // jalv's generic window (-g) asks the plug-in for all values; -d prints what it hears.
-    jalv = std::make_unique<ExternalProgram> (onDisplay ({ ZOLQJR_STDBUF, "-oL", "-eL", ZOLQJR_JALV_GTK, "-g", "-d",
-                                                           "-l", state.getFullPathName().toStdString() }),
-                                              environment, home.path().getChildFile ("jalv.log"));
-    ASSERT_TRUE (jalv->started());
-
-    const std::map<juce::String, double> expected = {
-        { "Compress", settings.compress },
-        { "Makeup", settings.makeup },
-        { "Timing", settings.timing },
-        { "VuMode", settings.vuMode },
-        { "Bypass", settings.bypass ? 1.0 : 0.0 },
-    };
-    const bool allReported = jalv->waitForLog (
-        [&] (const juce::String& log) {
-            const auto values = reportedValues (log);
-            for (const auto& [name, value] : expected)
-                if (values.count (name) == 0 || std::abs (values.at (name) - value) > 1e-4)
-                    return false;
-            return true;
-        },
-        30000);
-
-    const auto reported = reportedValues (jalv->logText());
-    for (const auto& [name, value] : expected)
-    {
-        ASSERT_EQ (reported.count (name), 1u) << name << " was never reported; jalv said:\n"
-                                              << jalv->logText();
-        EXPECT_NEAR (reported.at (name), value, 1e-4) << name;
-    }
-    EXPECT_TRUE (allReported);
+    ASSERT_TRUE (writeSavedState (state, settings));
+    ASSERT_TRUE (startJalv ({ "-l", state.getFullPathName().toStdString() })) << jalv->logText();
+    expectPrinted (settings);
+    expectTheSoundOf (settings, withPowerFlipped (settings));
 }
 
-INSTANTIATE_TEST_SUITE_P (Jalv, JalvTest, testing::ValuesIn (cases),
-                          [] (const testing::TestParamInfo<Case>& c) { return std::string (c.param.name); });
+INSTANTIATE_TEST_SUITE_P (Jalv, JalvStateTest,
+                          testing::Values (Case { "Compress24Slow", { 24.0f, 0.0f, 1, 0, false } },
+                                           Case { "Compress36AutoVuBypassed", { 36.0f, -6.0f, 2, 1, true } }),
+                          nameOf);
+
+// A state the JUCE-based LV2 of earlier versions saved (its block under its own key, no port
+// values but its own "enabled") loads with the sound of the saved values, although jalv gives
+// the ports their defaults.
+TEST_P (JalvLegacyStateTest, LoadsWithTheSavedSound)
+{
+    const auto state = juce::File (ZOLQJR_LEGACY_STATES).getChildFile (GetParam().name);
+    if (! state.isDirectory())
+        GTEST_SKIP() << state.getFullPathName() << " is missing";
+
+    ASSERT_TRUE (startJalv ({ "-l", state.getFullPathName().toStdString() })) << jalv->logText();
+    expectTheSoundOf (GetParam().settings, withPowerFlipped (GetParam().settings));
+}
+
+INSTANTIATE_TEST_SUITE_P (Jalv, JalvLegacyStateTest,
+                          testing::Values (Case { "compress24-slow-makeup6", { 24.0f, 6.0f, 1, 0, false } },
+                                           Case { "compress36-auto-vu-bypassed", { 36.0f, -3.5f, 2, 1, true } }),
+                          nameOf);

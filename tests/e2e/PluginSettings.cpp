@@ -16,6 +16,15 @@ juce::String PluginSettings::stateText() const
     return block.toBase64Encoding();
 }
 
+std::map<std::string, float> PluginSettings::portValues() const
+{
+    return { { "compress", compress },
+             { "makeup", makeup },
+             { "timing", (float) timing },
+             { "meter", (float) vuMode },
+             { "enabled", bypass ? 0.0f : 1.0f } };
+}
+
 juce::StringArray PluginSettings::renderOptions() const
 {
     juce::StringArray options { "--compress", juce::String (compress), "--makeup", juce::String (makeup),
