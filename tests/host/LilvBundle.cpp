@@ -10,14 +10,16 @@ LilvBundle::LilvBundle()
                      return urid >= 1 && urid <= all.size() ? all[urid - 1].c_str() : nullptr;
                  } }
 {
-    // Only the bundle under test: the world does not read LV2_PATH.
-    auto* bundle = lilv_new_file_uri (lilvWorld, nullptr, ZOLQJR_LV2_BUNDLE "/");
-    lilv_world_load_bundle (lilvWorld, bundle);
-    lilv_node_free (bundle);
-
-    loadedPlugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (lilvWorld), uri (ZOLQJR_LV2_URI));
-    // The description files the manifest points to are read on demand: read them now.
-    lilv_world_load_resource (lilvWorld, uri (ZOLQJR_LV2_URI));
+    // Only the bundle under test and LV2's core description, where hosts learn the plug-in
+    // classes from: the world does not read LV2_PATH.
+    for (const char* folder : { ZOLQJR_LV2_CORE_BUNDLE "/", ZOLQJR_LV2_BUNDLE "/" })
+    {
+        auto* bundle = lilv_new_file_uri (lilvWorld, nullptr, folder);
+        lilv_world_load_bundle (lilvWorld, bundle);
+        lilv_node_free (bundle);
+    }
+    lilv_world_load_specifications (lilvWorld);
+    lilv_world_load_plugin_classes (lilvWorld);
 }
 
 LilvBundle::~LilvBundle()
@@ -27,17 +29,22 @@ LilvBundle::~LilvBundle()
     lilv_world_free (lilvWorld);
 }
 
+const LilvPlugin* LilvBundle::plugin (const std::string& pluginUri)
+{
+    const auto* found = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (lilvWorld), uri (pluginUri));
+    // The description files the manifest points to are read on demand: read them now, so that
+    // lilv_world_get and friends see them too.
+    if (found != nullptr)
+        lilv_world_load_resource (lilvWorld, uri (pluginUri));
+    return found;
+}
+
 const LilvNode* LilvBundle::uri (const std::string& uriText)
 {
     auto& node = nodes[uriText];
     if (node == nullptr)
         node = lilv_new_uri (lilvWorld, uriText.c_str());
     return node;
-}
-
-std::string LilvBundle::parameterUri (const std::string& parameterId)
-{
-    return ZOLQJR_LV2_URI ":" + parameterId;
 }
 
 LV2_URID LilvBundle::map (const std::string& uriText)

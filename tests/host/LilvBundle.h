@@ -17,13 +17,12 @@ public:
     LilvBundle (const LilvBundle&) = delete;
     LilvBundle& operator= (const LilvBundle&) = delete;
 
-    const LilvPlugin* plugin() const { return loadedPlugin; }
+    // The bundle's plug-in with this URI, its description files read; nullptr if there is none.
+    const LilvPlugin* plugin (const std::string& pluginUri);
     LilvWorld* world() const { return lilvWorld; }
 
     // A node for a URI, owned by this object.
     const LilvNode* uri (const std::string& uriText);
-    // The URI of one of the plug-in's parameters, "Compress" and so on.
-    static std::string parameterUri (const std::string& parameterId);
 
     LV2_URID map (const std::string& uriText);
     std::string unmap (LV2_URID urid) const;
@@ -32,7 +31,6 @@ public:
 
 private:
     LilvWorld* lilvWorld = nullptr;
-    const LilvPlugin* loadedPlugin = nullptr;
     std::map<std::string, LilvNode*> nodes;
     std::vector<std::string> mapped;
     LV2_URID_Map mapData;

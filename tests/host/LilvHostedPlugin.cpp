@@ -1,78 +1,71 @@
 #include "tests/host/LilvHostedPlugin.h"
 
-#include <lv2/atom/util.h>
+#include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
-#include <lv2/patch/patch.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
-namespace
+LilvHostedPlugin::LilvHostedPlugin (LilvBundle& bundleToHost, const std::string& pluginUri, Features features, double sampleRate)
+    : bundle (bundleToHost), plugin (bundle.plugin (pluginUri))
 {
-constexpr std::size_t atomCapacityBytes = 16384;
-}
-
-LilvHostedPlugin::LilvHostedPlugin (LilvBundle& bundleToHost)
-    : bundle (bundleToHost),
-      input (atomCapacityBytes / sizeof (uint64_t)),
-      output (atomCapacityBytes / sizeof (uint64_t))
-{
-    const auto intType = bundle.map (LV2_ATOM__Int);
-    options = { { LV2_OPTIONS_INSTANCE, 0, bundle.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &maxBlockLength },
-                { LV2_OPTIONS_INSTANCE, 0, bundle.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &maxBlockLength },
-                { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
-    featureData = { { LV2_URID__map, bundle.mapFeature() },
-                    { LV2_URID__unmap, bundle.unmapFeature() },
-                    { LV2_OPTIONS__options, options.data() },
-                    { LV2_BUF_SIZE__boundedBlockLength, nullptr } };
-    for (const auto& feature : featureData)
-        features.push_back (&feature);
-    features.push_back (nullptr);
-
-    const auto* plugin = bundle.plugin();
     if (plugin == nullptr)
         return;
 
-    instance = lilv_plugin_instantiate (plugin, sampleRate, features.data());
+    if (features != Features::none && features != Features::uridMap)
+    {
+        const bool wide = features == Features::optionsSizeTInt || features == Features::optionsLong;
+        const auto type = bundle.map (features == Features::optionsLong ? LV2_ATOM__Long : LV2_ATOM__Int);
+        void* value = wide ? (void*) &blockLength64 : (void*) &blockLength32;
+        const auto size = (uint32_t) (wide ? sizeof (blockLength64) : sizeof (blockLength32));
+        for (const char* key : { LV2_BUF_SIZE__minBlockLength, LV2_BUF_SIZE__maxBlockLength, LV2_BUF_SIZE__nominalBlockLength })
+            options.push_back ({ LV2_OPTIONS_INSTANCE, 0, bundle.map (key), size, type, value });
+        options.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
+    }
+
+    if (features != Features::none)
+        featureData.push_back ({ LV2_URID__map, bundle.mapFeature() });
+    if (! options.empty())
+        featureData.push_back ({ LV2_OPTIONS__options, options.data() });
+    if (features == Features::boundedBlockLength)
+        featureData.push_back ({ LV2_BUF_SIZE__boundedBlockLength, nullptr });
+    for (const auto& feature : featureData)
+        featurePointers.push_back (&feature);
+    featurePointers.push_back (nullptr);
+
+    instance = lilv_plugin_instantiate (plugin, sampleRate, featurePointers.data());
     if (instance == nullptr)
         return;
 
-    lv2_atom_forge_init (&forge, bundle.mapFeature());
-
     const auto* audioClass = bundle.uri (LILV_URI_AUDIO_PORT);
     const auto* inputClass = bundle.uri (LILV_URI_INPUT_PORT);
-    const auto* atomClass = bundle.uri (LV2_ATOM__AtomPort);
-
     const auto numPorts = lilv_plugin_get_num_ports (plugin);
-    ports.resize (numPorts);
-    buffers.resize (numPorts);
+    std::vector<float> defaults (numPorts);
+    lilv_plugin_get_port_ranges_float (plugin, nullptr, nullptr, defaults.data());
+    controls.assign (numPorts, 0.0f);
+    // Reserved, so that the buffers connected stay where they are.
+    audioInputs.reserve (numPorts);
+    audioOutputs.reserve (numPorts);
 
     for (uint32_t i = 0; i < numPorts; ++i)
     {
         const auto* port = lilv_plugin_get_port_by_index (plugin, i);
-        auto& description = ports[i];
-        description = { lilv_node_as_string (lilv_port_get_symbol (plugin, port)),
-                        lilv_port_is_a (plugin, port, audioClass), lilv_port_is_a (plugin, port, inputClass),
-                        lilv_port_is_a (plugin, port, atomClass) };
+        ports.push_back ({ lilv_node_as_string (lilv_port_get_symbol (plugin, port)), lilv_port_is_a (plugin, port, audioClass),
+                           lilv_port_is_a (plugin, port, inputClass), i });
 
-        void* data = nullptr;
-        if (description.isAtom)
-            data = description.isInput ? input.data() : output.data();
-        else
+        void* data = &controls[i];
+        if (ports.back().isAudio)
         {
-            // Control ports start at their default (the enabled port at 1).
-            LilvNode* defaultValue = nullptr;
-            lilv_port_get_range (plugin, port, &defaultValue, nullptr, nullptr);
-            buffers[i].assign (description.isAudio ? blockSize : 1,
-                               defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f);
-            lilv_node_free (defaultValue);
-            data = buffers[i].data();
+            auto& buffers = ports.back().isInput ? audioInputs : audioOutputs;
+            data = buffers.emplace_back (maxBlockLength, 0.0f).data();
         }
+        else if (ports.back().isInput)
+            controls[i] = std::isnan (defaults[i]) ? 0.0f : defaults[i];
         lilv_instance_connect_port (instance, i, data);
     }
 
     lilv_instance_activate (instance);
-    startInput();
 }
 
 LilvHostedPlugin::~LilvHostedPlugin()
@@ -83,121 +76,67 @@ LilvHostedPlugin::~LilvHostedPlugin()
     lilv_instance_free (instance);
 }
 
-void LilvHostedPlugin::startInput()
+const LilvHostedPlugin::Port* LilvHostedPlugin::find (const std::string& symbol) const
 {
-    lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (input.data()), atomCapacityBytes);
-    lv2_atom_forge_sequence_head (&forge, &sequenceFrame, 0);
-}
-
-void LilvHostedPlugin::forgeProperty (const std::string& parameterId)
-{
-    lv2_atom_forge_key (&forge, bundle.map (LV2_PATCH__property));
-    lv2_atom_forge_urid (&forge, bundle.map (LilvBundle::parameterUri (parameterId)));
-}
-
-void LilvHostedPlugin::sendSet (const std::string& parameterId, float value)
-{
-    LV2_Atom_Forge_Frame frame;
-    lv2_atom_forge_frame_time (&forge, 0);
-    lv2_atom_forge_object (&forge, &frame, 0, bundle.map (LV2_PATCH__Set));
-    forgeProperty (parameterId);
-    lv2_atom_forge_key (&forge, bundle.map (LV2_PATCH__value));
-    lv2_atom_forge_float (&forge, value);
-    lv2_atom_forge_pop (&forge, &frame);
-}
-
-void LilvHostedPlugin::sendGet (const std::string& parameterId)
-{
-    LV2_Atom_Forge_Frame frame;
-    lv2_atom_forge_frame_time (&forge, 0);
-    lv2_atom_forge_object (&forge, &frame, 0, bundle.map (LV2_PATCH__Get));
-    if (! parameterId.empty())
-        forgeProperty (parameterId);
-    lv2_atom_forge_pop (&forge, &frame);
+    for (const auto& port : ports)
+        if (port.symbol == symbol && ! port.isAudio)
+            return &port;
+    return nullptr;
 }
 
 void LilvHostedPlugin::setControl (const std::string& symbol, float value)
 {
-    for (std::size_t i = 0; i < ports.size(); ++i)
-        if (ports[i].symbol == symbol)
-        {
-            buffers[i][0] = value;
-            return;
-        }
-    throw std::invalid_argument ("no port " + symbol);
+    const auto* port = find (symbol);
+    if (port == nullptr || ! port->isInput)
+        throw std::invalid_argument ("no control input " + symbol);
+    controls[port->index] = value;
 }
 
-std::map<std::string, float> LilvHostedPlugin::run()
+float LilvHostedPlugin::control (const std::string& symbol) const
 {
-    lv2_atom_forge_pop (&forge, &sequenceFrame);
-
-    // The host tells the plug-in how much room its output port has.
-    auto* outputSequence = reinterpret_cast<LV2_Atom_Sequence*> (output.data());
-    outputSequence->atom.type = bundle.map (LV2_ATOM__Chunk);
-    outputSequence->atom.size = (uint32_t) (atomCapacityBytes - sizeof (LV2_Atom));
-
-    for (std::size_t i = 0; i < ports.size(); ++i)
-        if (ports[i].isAudio && ports[i].isInput)
-            std::fill (buffers[i].begin(), buffers[i].end(), 0.25f);
-
-    lilv_instance_run (instance, blockSize);
-    startInput();
-
-    std::map<std::string, float> reported;
-    const auto prefix = LilvBundle::parameterUri ("");
-    const LV2_URID set = bundle.map (LV2_PATCH__Set), property = bundle.map (LV2_PATCH__property),
-                   value = bundle.map (LV2_PATCH__value), floatType = bundle.map (LV2_ATOM__Float);
-
-    LV2_ATOM_SEQUENCE_FOREACH (outputSequence, event)
-    {
-        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-        if (object->body.otype != set)
-            continue;
-
-        const LV2_Atom* key = nullptr;
-        const LV2_Atom* number = nullptr;
-        lv2_atom_object_get (object, property, &key, value, &number, 0);
-        if (key == nullptr || number == nullptr || number->type != floatType)
-            continue;
-
-        const auto uri = bundle.unmap (reinterpret_cast<const LV2_Atom_URID*> (key)->body);
-        if (uri.compare (0, prefix.size(), prefix) == 0)
-            reported[uri.substr (prefix.size())] = reinterpret_cast<const LV2_Atom_Float*> (number)->body;
-    }
-    return reported;
+    const auto* port = find (symbol);
+    if (port == nullptr)
+        throw std::invalid_argument ("no control port " + symbol);
+    return controls[port->index];
 }
 
-float LilvHostedPlugin::lastOutput() const
+std::vector<std::vector<float>> LilvHostedPlugin::process (const std::vector<std::vector<float>>& input)
 {
-    for (std::size_t i = 0; i < ports.size(); ++i)
-        if (ports[i].isAudio && ! ports[i].isInput)
-            return buffers[i].back();
-    return 0.0f;
+    const auto numSamples = input.empty() ? 0 : std::min<size_t> (input[0].size(), maxBlockLength);
+    for (size_t channel = 0; channel < audioInputs.size() && channel < input.size(); ++channel)
+        std::copy_n (input[channel].begin(), numSamples, audioInputs[channel].begin());
+
+    lilv_instance_run (instance, (uint32_t) numSamples);
+
+    std::vector<std::vector<float>> output;
+    for (const auto& buffer : audioOutputs)
+        output.emplace_back (buffer.begin(), buffer.begin() + (std::ptrdiff_t) numSamples);
+    return output;
 }
 
 LilvState* LilvHostedPlugin::saveState()
 {
-    // The control input ports (such as "enabled") are part of a state too.
     const LilvGetPortValueFunc portValue = [] (const char* symbol, void* self, uint32_t* size, uint32_t* type) -> const void* {
         auto& host = *static_cast<LilvHostedPlugin*> (self);
-        for (std::size_t i = 0; i < host.ports.size(); ++i)
-            if (host.ports[i].symbol == symbol)
-            {
-                *size = sizeof (float);
-                *type = host.bundle.map (LV2_ATOM__Float);
-                return host.buffers[i].data();
-            }
-        return nullptr;
+        const auto* port = host.find (symbol);
+        if (port == nullptr || ! port->isInput)
+            return nullptr;
+        *size = sizeof (float);
+        *type = host.bundle.map (LV2_ATOM__Float);
+        return &host.controls[port->index];
     };
-    return lilv_state_new_from_instance (bundle.plugin(), instance, bundle.mapFeature(), nullptr, nullptr, nullptr,
-                                         nullptr, portValue, this, 0, features.data());
+    return lilv_state_new_from_instance (plugin, instance, bundle.mapFeature(), nullptr, nullptr, nullptr, nullptr, portValue,
+                                         this, 0, featurePointers.data());
 }
 
 void LilvHostedPlugin::restoreState (const LilvState& state)
 {
+    // A state may name ports the plug-in no longer has (an earlier version's): they are skipped.
     const LilvSetPortValueFunc setPortValue = [] (const char* symbol, void* self, const void* value, uint32_t size, uint32_t) {
-        if (size == sizeof (float))
-            static_cast<LilvHostedPlugin*> (self)->setControl (symbol, *static_cast<const float*> (value));
+        auto& host = *static_cast<LilvHostedPlugin*> (self);
+        const auto* port = host.find (symbol);
+        if (port != nullptr && port->isInput && size == sizeof (float))
+            host.controls[port->index] = *static_cast<const float*> (value);
     };
-    lilv_state_restore (&state, instance, setPortValue, this, 0, features.data());
+    lilv_state_restore (&state, instance, setPortValue, this, 0, featurePointers.data());
 }

@@ -2,43 +2,56 @@
 
 #include "tests/host/LilvBundle.h"
 
-#include <lv2/atom/forge.h>
 #include <lv2/options/options.h>
 
-#include <map>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// One instance of the built LV2 plug-in run by lilv with the features a typical host gives:
-// URID map, options with the block length, bounded block length. Messages to the plug-in go
-// on its control input port; its patch:Set replies are collected from its output port.
+// One instance of a plug-in of the built LV2 bundle run by lilv as a host of control ports
+// runs it: every control port connected to a value of its own (inputs start at their
+// defaults), audio in and out in buffers of the host's, and the features a chosen kind of host
+// gives. Nothing of JUCE is involved.
 class LilvHostedPlugin
 {
 public:
-    static constexpr double sampleRate = 48000.0;
-    static constexpr uint32_t blockSize = 512;
+    // What the host gives the plug-in at instantiation.
+    enum class Features
+    {
+        none,
+        uridMap,
+        // URID map and options with the block lengths as a 4-byte atom:Int (as most hosts send
+        // them), as an 8-byte atom:Int (a size_t, as Audacity 3.2.4 sends them), as atom:Long.
+        optionsInt,
+        optionsSizeTInt,
+        optionsLong,
+        // URID map, 4-byte options and boundedBlockLength: what JUCE's LV2 wrapper required.
+        boundedBlockLength,
+    };
 
-    explicit LilvHostedPlugin (LilvBundle& bundle);
+    static constexpr double defaultSampleRate = 48000.0;
+    static constexpr uint32_t maxBlockLength = 4096;
+
+    LilvHostedPlugin (LilvBundle& bundle, const std::string& pluginUri, Features features = Features::boundedBlockLength,
+                      double sampleRate = defaultSampleRate);
     ~LilvHostedPlugin();
     LilvHostedPlugin (const LilvHostedPlugin&) = delete;
     LilvHostedPlugin& operator= (const LilvHostedPlugin&) = delete;
 
     bool isValid() const { return instance != nullptr; }
+    int numChannels() const { return (int) audioInputs.size(); }
 
-    // Queue a message for the next run.
-    void sendSet (const std::string& parameterId, float value);
-    void sendGet (const std::string& parameterId = {}); // empty: all properties
-
-    // Sets a control input port, such as "enabled".
+    // Sets a control input port by symbol for the next blocks; throws for an unknown symbol.
     void setControl (const std::string& symbol, float value);
+    // The value of a control port, input or output, after the last block.
+    float control (const std::string& symbol) const;
 
-    // Runs one block of a steady signal (0.25 on every input channel) and returns the values
-    // the plug-in reported, by parameter ID.
-    std::map<std::string, float> run();
-    // The first output channel's last sample of the last run.
-    float lastOutput() const;
+    // Runs one block (at most maxBlockLength samples) of the given channels and returns the
+    // outputs, channel by channel.
+    std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input);
 
-    // The plug-in's state as a host saves it (free with lilv_state_free), and its restore.
+    // The plug-in's state as a host saves it, port values included (free with
+    // lilv_state_free), and its restore, which sets the ports the state names.
     LilvState* saveState();
     void restoreState (const LilvState& state);
 
@@ -46,21 +59,21 @@ private:
     struct Port
     {
         std::string symbol;
-        bool isAudio, isInput, isAtom;
+        bool isAudio, isInput;
+        uint32_t index;
     };
 
+    const Port* find (const std::string& symbol) const;
+
     LilvBundle& bundle;
+    const LilvPlugin* plugin = nullptr;
     LilvInstance* instance = nullptr;
-    int32_t maxBlockLength = (int32_t) blockSize;
+    int32_t blockLength32 = (int32_t) maxBlockLength;
+    int64_t blockLength64 = (int64_t) maxBlockLength;
     std::vector<LV2_Options_Option> options;
     std::vector<LV2_Feature> featureData;
-    std::vector<const LV2_Feature*> features;
+    std::vector<const LV2_Feature*> featurePointers;
     std::vector<Port> ports;
-    std::vector<std::vector<float>> buffers; // per port: audio block, or one control value
-    std::vector<uint64_t> input, output; // atom sequences, 8-byte aligned
-    LV2_Atom_Forge forge;
-    LV2_Atom_Forge_Frame sequenceFrame;
-
-    void startInput();
-    void forgeProperty (const std::string& parameterId);
+    std::vector<float> controls; // by port index
+    std::vector<std::vector<float>> audioInputs, audioOutputs;
 };
