@@ -27,7 +27,8 @@ QtractorHost::QtractorHost (const juce::File& f, const juce::File& lv2)
       lv2Folder (lv2),
       home (f.getChildFile ("qtractor-home")),
       messages (f.getChildFile ("qtractor-messages.log")),
-      displayFile (f.getChildFile ("qtractor-display"))
+      displayFile (f.getChildFile ("qtractor-display")),
+      sessionFile (f.getChildFile ("session/test.qtr"))
 {
 }
 
@@ -140,7 +141,6 @@ bool QtractorHost::writeSession (const Session& session, const juce::File& file)
 
 bool QtractorHost::open (const Session& session)
 {
-    const auto sessionFile = folder.getChildFile ("session/test.qtr");
     if (! home.createDirectory() || ! sessionFile.getParentDirectory().createDirectory() || ! writeConfig()
         || ! writeSession (session, sessionFile))
     {
@@ -218,6 +218,33 @@ juce::String QtractorHost::findWindow (const juce::String& namePattern, int time
             return {};
         juce::Thread::sleep (200);
     }
+}
+
+bool QtractorHost::loadFirstPreset (const juce::String& presetName)
+{
+    const auto main = findWindow ("\\.qtr", 30000);
+    if (main.isEmpty())
+        return false;
+
+    // The plug-in's entry in the track's plug-in list, at the top of the track's bus column of
+    // a fresh main window; its menu's Preset entry has the mnemonic S.
+    const auto saved = "<preset>" + presetName + "</preset>";
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        xdotool ({ "windowfocus", "--sync", main.toStdString(), "mousemove", "--window", main.toStdString(), "186",
+                   "180", "click", "3", "sleep", "1", "key", "--delay", "300", "s", "Return", "sleep", "0.5", "key",
+                   "ctrl+s" });
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (qtractor->isRunning() && juce::Time::getMillisecondCounter() < end)
+        {
+            if (sessionFile.loadFileAsString().contains (saved))
+                return true;
+            juce::Thread::sleep (100);
+        }
+        xdotool ({ "key", "--delay", "200", "Escape", "Escape", "Escape" });
+    }
+    note ("the preset did not load (the saved session does not name it)");
+    return false;
 }
 
 juce::AudioBuffer<float> QtractorHost::exportAudio()

@@ -40,6 +40,11 @@ public:
     // (with the reason in log()) when either fails.
     bool open (const Session& session);
 
+    // Loads one of the plug-in's presets through the context menu of the track's plug-in list
+    // (Preset > the first one), then saves the session (Ctrl+S): false when the saved session
+    // does not name the preset.
+    bool loadFirstPreset (const juce::String& presetName);
+
     // Exports the session through Qtractor's export dialog: the exported audio, or an empty
     // buffer when the export fails.
     juce::AudioBuffer<float> exportAudio();
@@ -48,7 +53,7 @@ public:
     juce::String log() const;
 
 private:
-    juce::File folder, lv2Folder, home, messages, displayFile;
+    juce::File folder, lv2Folder, home, messages, displayFile, sessionFile;
     // Ends after the server, as a JACK client should.
     std::unique_ptr<ExternalProgram> qtractor;
     std::unique_ptr<DummyJackServer> jack;

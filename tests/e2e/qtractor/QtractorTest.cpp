@@ -202,3 +202,58 @@ TEST_P (QtractorMonoTrackTest, CompressesAsItsModeDoes)
 
 INSTANTIATE_TEST_SUITE_P (Qtractor, QtractorMonoTrackTest, testing::ValuesIn (monoCases),
                           [] (const auto& test) { return std::string (test.param.name); });
+
+namespace
+{
+// A preset bundle as earlier versions of the plug-in left them (Qtractor's presets of it are
+// LV2 presets): no port values, only the state block under the key JUCE's LV2 wrapper used.
+bool writeLegacyPreset (const juce::File& bundle, const juce::String& label, const PluginSettings& settings)
+{
+    const juce::String uri = Lv2Ports::stereoUri;
+    const juce::String prefixes = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                  "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                  "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n";
+    return bundle.createDirectory()
+           && bundle.getChildFile ("manifest.ttl")
+                  .replaceWithText (prefixes + "<preset.ttl>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + uri
+                                    + "> ;\n\trdfs:seeAlso <preset.ttl> .\n")
+           && bundle.getChildFile ("preset.ttl")
+                  .replaceWithText (prefixes + "<>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + uri + "> ;\n\trdfs:label \""
+                                    + label + "\" ;\n\tstate:state [\n\t\t<" + Lv2Ports::legacyStateUri + "> \""
+                                    + settings.stateText() + "\"\n\t] .\n");
+}
+}
+
+// A user's report: values set while the transport stood took over from a preset loaded after
+// them. Here COMPRESS 24 SLOW stands in Qtractor's controls (the session holds it, and the
+// plug-in has not run since), then a preset of an earlier version (COMPRESS 36 AUTO, a state
+// block and no port values) is loaded from the plug-in's menu: the export sounds as the preset.
+TEST_F (QtractorTest, APresetLoadedAfterAStoppedEditIsWhatPlays)
+{
+    PluginSettings edit, preset;
+    edit.compress = 24.0f;
+    edit.timing = 1;
+    preset.compress = 36.0f;
+    preset.timing = 2;
+    ASSERT_TRUE (writeLegacyPreset (lv2Folder.getChildFile ("zolqjr-legacy-preset.lv2"), "Legacy", preset));
+
+    QtractorHost::Session session;
+    session.clip = toneClip (2, true);
+    session.pluginUri = Lv2Ports::stereoUri;
+    session.pluginLabel = "ZOLQjr";
+    session.parameters = portValues (edit);
+
+    QtractorHost qtractor (home.path(), lv2Folder);
+    ASSERT_TRUE (qtractor.open (session)) << qtractor.log();
+    ASSERT_TRUE (qtractor.loadFirstPreset ("Legacy")) << qtractor.log();
+    const auto audio = qtractor.exportAudio();
+    ASSERT_EQ (audio.getNumSamples(), session.clip.getNumSamples()) << qtractor.log();
+
+    const auto expected = reference (session.clip, preset);
+    const auto edited = reference (session.clip, edit);
+    ASSERT_EQ (expected.getNumSamples(), session.clip.getNumSamples());
+    EXPECT_LT (largestDifference (audio, expected), sameRender);
+    EXPECT_GT (largestDifference (audio, edited), otherRender);
+    EXPECT_NEAR (endLevelDb (audio, 0), endLevelDb (expected, 0), 0.1);
+}
