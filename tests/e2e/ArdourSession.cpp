@@ -97,11 +97,19 @@ juce::File ArdourSession::sessionFile() const
     return sessionFolder.getChildFile (sessionName + ".ardour");
 }
 
-bool ArdourSession::create (const std::map<juce::String, double>& places)
+bool ArdourSession::create (const std::map<juce::String, double>& places,
+                            const std::map<juce::String, Automation>& automation)
 {
-    juce::String controls;
+    juce::String controls, lanes;
     for (const auto& [name, place] : places)
         controls << name << "=" << juce::String (place, 9) << " ";
+    for (const auto& [name, points] : automation)
+    {
+        juce::StringArray texts;
+        for (const auto& [sample, place] : points)
+            texts.add (juce::String (sample) + ":" + juce::String (place, 9));
+        lanes << name << "=" << texts.joinIntoString (",") << " ";
+    }
 
     const bool lv2 = format == Format::lv2;
     if (! lv2
@@ -112,8 +120,33 @@ bool ArdourSession::create (const std::map<juce::String, double>& places)
     return runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/create-session.lua" },
                     { { "ZOLQJR_PLUGIN_TYPE", lv2 ? "LV2" : "VST3" },
                       { "ZOLQJR_PLUGIN_ID", lv2 ? ZOLQJR_LV2_URI : "ZOLQjr" },
-                      { "ZOLQJR_CONTROLS", controls.toStdString() } })
+                      { "ZOLQJR_CONTROLS", controls.toStdString() },
+                      { "ZOLQJR_AUTOMATION", lanes.toStdString() } })
            && sessionFile().existsAsFile();
+}
+
+ArdourSession::MonoInsert ArdourSession::insertOnMonoTrack (const juce::String& uri)
+{
+    MonoInsert result;
+    if (! runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/mono-track.lua" },
+                   { { "ZOLQJR_PLUGIN_ID", uri.toStdString() } }))
+        return result;
+
+    for (const auto& line : juce::StringArray::fromLines (lastLog()))
+    {
+        const auto words = juce::StringArray::fromTokens (line, " ", "");
+        if (line == "inserted")
+            result.inserted = true;
+        else if (words.size() == 4 && words[0] == "io")
+        {
+            result.inputs = words[1].getIntValue();
+            result.outputs = words[2].getIntValue();
+            result.instances = words[3].getIntValue();
+        }
+        else if (line.startsWith ("listed "))
+            result.listedNames.add (line.fromFirstOccurrenceOf ("listed ", false, false));
+    }
+    return result;
 }
 
 bool ArdourSession::addImportedAudio (const juce::AudioBuffer<float>& audio)

@@ -24,10 +24,24 @@ public:
 
     ArdourSession (const juce::File& folder, Format format);
 
+    // An automation lane's points: sample positions and places on the control's range.
+    using Automation = std::vector<std::pair<juce::int64, double>>;
+
     // Creates and saves the session with the named plug-in controls at these places on Ardour's
-    // ranges for them (0 at the lower end, 1 at the upper end). A VST3 build is scanned first,
-    // as the headless tools do not scan.
-    bool create (const std::map<juce::String, double>& places);
+    // ranges for them (0 at the lower end, 1 at the upper end), and the named controls following
+    // automation lanes in Play mode. A VST3 build is scanned first, as the headless tools do not
+    // scan.
+    bool create (const std::map<juce::String, double>& places,
+                 const std::map<juce::String, Automation>& automation = {});
+
+    // What Ardour makes of an LV2 plug-in inserted on a new mono track (in a session of its own).
+    struct MonoInsert
+    {
+        bool inserted = false;
+        int inputs = 0, outputs = 0, instances = 0;
+        juce::StringArray listedNames; // the bundle's plug-ins in Ardour's list
+    };
+    MonoInsert insertOnMonoTrack (const juce::String& uri);
 
     // Adds audio to the saved session as Ardour's import leaves a file (one file per channel
     // under interchange/, a source for each, a whole-file region and a region at the start of

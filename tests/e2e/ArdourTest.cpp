@@ -1,3 +1,4 @@
+#include "lv2/Lv2Ports.h"
 #include "tests/common/TempHome.h"
 #include "tests/e2e/ArdourSession.h"
 #include "tests/e2e/ReferenceRender.h"
@@ -67,16 +68,20 @@ protected:
         return nullptr;
     }
 };
+
+class ArdourAutomationTest : public testing::TestWithParam<Format>
+{
+protected:
+    TempHome home;
+};
 }
 
-// Ardour 7.3 shows the TIME CONSTANTS choice as a plain control over its range (it reads no scale
-// points for LV2 parameters and none for VST3 ones): fast, slow and auto lie at its lower end,
-// its middle and its upper end. After the session is saved and reopened, the export must be
-// what zolqjr-render makes of the same audio with the chosen entry and COMPRESS. For VST3,
-// Ardour's own controls give the values back and list one Bypass. For an LV2 parameter
-// of this kind (a patch property) Ardour 7.3 stores no value, and its control holds only what
-// Ardour itself last set, never what the plug-in reports: after reopening it reads 0 whatever
-// the plug-in does, and the export is what shows that the plug-in kept the values.
+// The TIME CONSTANTS entry and COMPRESS set in Ardour survive saving and reopening: Ardour's
+// controls read them back (fast, slow and auto lie at the lower end, the middle and the upper end
+// of the control's range: LV2 0, 1, 2 with the port's scale points; the VST3's choice), and the
+// export is what zolqjr-render makes of the same audio with them. Ardour lists one switch for
+// the plug-in's bypass (the LV2's Power port, the VST3's Bypass) and not the LV2's per-user meter
+// setting, which is not automatable.
 TEST_P (ArdourTest, TimingEntryAndCompressSurviveReopeningAndTheExportIsTheRender)
 {
     const auto [format, timing] = GetParam();
@@ -88,17 +93,20 @@ TEST_P (ArdourTest, TimingEntryAndCompressSurviveReopeningAndTheExportIsTheRende
     const auto audio = programme();
     ASSERT_TRUE (session.addImportedAudio (audio));
 
-    if (format == Format::vst3)
+    const auto controls = session.readControls();
+    const auto* compress = find (controls, "Compress");
+    const auto* timingControl = find (controls, "Timing");
+    ASSERT_NE (compress, nullptr) << session.lastLog();
+    ASSERT_NE (timingControl, nullptr) << session.lastLog();
+    EXPECT_NEAR (compress->place, 0.5, controlTolerance) << "Compress reads " << compress->value;
+    EXPECT_NEAR (timingControl->place, timingPlace, controlTolerance) << "Timing reads " << timingControl->value;
+    const auto bypassName = format == Format::lv2 ? "Power" : "Bypass";
+    EXPECT_EQ (std::count_if (controls.begin(), controls.end(), [&] (const auto& c) { return c.name == bypassName; }),
+               1);
+    if (format == Format::lv2)
     {
-        const auto controls = session.readControls();
-        const auto* compress = find (controls, "Compress");
-        const auto* timingControl = find (controls, "Timing");
-        ASSERT_NE (compress, nullptr) << session.lastLog();
-        ASSERT_NE (timingControl, nullptr) << session.lastLog();
-        EXPECT_NEAR (compress->place, 0.5, controlTolerance) << "Compress reads " << compress->value;
-        EXPECT_NEAR (timingControl->place, timingPlace, controlTolerance) << "Timing reads " << timingControl->value;
-        EXPECT_EQ (std::count_if (controls.begin(), controls.end(), [] (const auto& c) { return c.name == "Bypass"; }),
-                   1);
+        EXPECT_EQ (timingControl->value, timing);
+        EXPECT_EQ (find (controls, "Slow GR Meter"), nullptr);
     }
 
     const auto mix = session.exportMix();
@@ -119,6 +127,73 @@ TEST_P (ArdourTest, TimingEntryAndCompressSurviveReopeningAndTheExportIsTheRende
         else
             EXPECT_GT (difference, otherRender) << "against the " << PluginSettings::timingNames[t] << " render";
     }
+}
+
+// An automation lane on COMPRESS in Play mode is followed: 0 for the first second of the
+// programme, then (after a 10 ms ramp) 40. Up to 0.95 s the export is what zolqjr-render makes
+// with COMPRESS 0 (the LV2 follows the lane to the sample, as Ardour splits its cycles at the
+// points; JUCE's VST3 wrapper takes the last value of a block for the whole block, so there the
+// ramp starts up to a block early); the last half second lies at the level of the render with
+// COMPRESS 40, some 15 dB below COMPRESS 0's.
+TEST_P (ArdourAutomationTest, CompressFollowsItsLane)
+{
+    const auto format = GetParam();
+    ArdourSession session (home.path(), format);
+    const juce::int64 second = (juce::int64) ArdourSession::sampleRate;
+    const double place40 = 40.0 / 48.0;
+    ASSERT_TRUE (session.create ({ { "Timing", 0.0 } },
+                                 { { "Compress", { { 0, 0.0 }, { second - 480, 0.0 }, { second, place40 }, { 2 * second, place40 } } } }))
+        << session.lastLog();
+    const auto audio = programme();
+    ASSERT_TRUE (session.addImportedAudio (audio));
+
+    const auto mix = session.exportMix();
+    ASSERT_EQ (mix.getNumChannels(), 2) << session.lastLog();
+    ASSERT_EQ (mix.getNumSamples(), audio.getNumSamples());
+
+    PluginSettings settings;
+    settings.timing = 0;
+    const auto atCompress0 = renderedByTool (audio, ArdourSession::sampleRate, settings, home.path());
+    settings.compress = 40.0f;
+    const auto atCompress40 = renderedByTool (audio, ArdourSession::sampleRate, settings, home.path());
+    ASSERT_EQ (atCompress40.getNumSamples(), audio.getNumSamples());
+
+    const auto part = [] (const juce::AudioBuffer<float>& a, double from, double to) {
+        const int start = (int) (from * ArdourSession::sampleRate), end = (int) (to * ArdourSession::sampleRate);
+        juce::AudioBuffer<float> result (a.getNumChannels(), end - start);
+        for (int channel = 0; channel < a.getNumChannels(); ++channel)
+            result.copyFrom (channel, 0, a, channel, start, end - start);
+        return result;
+    };
+    const auto levelDb = [&] (const juce::AudioBuffer<float>& a) {
+        const auto last = part (a, 1.5, 2.0);
+        return juce::Decibels::gainToDecibels (last.getRMSLevel (0, 0, last.getNumSamples()));
+    };
+
+    EXPECT_LT (largestDifference (part (mix, 0.0, 0.95), part (atCompress0, 0.0, 0.95)), sameRender);
+    ASSERT_GT (levelDb (atCompress0) - levelDb (atCompress40), 5.0f);
+    EXPECT_NEAR (levelDb (mix), levelDb (atCompress40), 0.5f)
+        << "COMPRESS 0 gives " << levelDb (atCompress0) << " dB";
+}
+
+INSTANTIATE_TEST_SUITE_P (Ardour, ArdourAutomationTest, testing::Values (Format::lv2, Format::vst3),
+                          [] (const testing::TestParamInfo<Format>& c) {
+                              return std::string (c.param == Format::lv2 ? "LV2" : "VST3");
+                          });
+
+// The mono plug-in is offered for a mono track: Ardour finds it by its URI, inserts it as one
+// instance of one input and one output, and lists it by its name beside the stereo one.
+TEST (ArdourMono, MonoPluginRunsOnAMonoTrack)
+{
+    TempHome home;
+    ArdourSession session (home.path(), Format::lv2);
+    const auto insert = session.insertOnMonoTrack (Lv2Ports::monoUri);
+    EXPECT_TRUE (insert.inserted) << session.lastLog();
+    EXPECT_EQ (insert.inputs, 1);
+    EXPECT_EQ (insert.outputs, 1);
+    EXPECT_EQ (insert.instances, 1);
+    EXPECT_TRUE (insert.listedNames.contains ("ZOLQjr Mono")) << insert.listedNames.joinIntoString (", ");
+    EXPECT_TRUE (insert.listedNames.contains ("ZOLQjr")) << insert.listedNames.joinIntoString (", ");
 }
 
 INSTANTIATE_TEST_SUITE_P (Ardour, ArdourTest,

@@ -1,7 +1,9 @@
 -- Creates a session with one stereo track holding the plug-in, sets its controls and saves it.
 -- Environment: ZOLQJR_SESSION_FOLDER and ZOLQJR_SESSION_NAME; ZOLQJR_PLUGIN_TYPE (LV2 or VST3)
 -- and ZOLQJR_PLUGIN_ID (the LV2 URI, the VST3 name); ZOLQJR_CONTROLS ("Compress=0.5 Timing=1"):
--- where each control goes on Ardour's own range for it, 0 at its lower end, 1 at its upper end.
+-- where each control goes on Ardour's own range for it, 0 at its lower end, 1 at its upper end;
+-- ZOLQJR_AUTOMATION ("Compress=0:0,48000:1"), optional: an automation lane in Play mode for each
+-- named control, its points given as a sample position and a place on the control's range.
 AudioEngine:set_backend ("None (Dummy)", "", "")
 local session = create_session (os.getenv ("ZOLQJR_SESSION_FOLDER"), os.getenv ("ZOLQJR_SESSION_NAME"), 48000)
 assert (session, "the session cannot be created")
@@ -17,13 +19,26 @@ local places = {}
 for name, place in os.getenv ("ZOLQJR_CONTROLS"):gmatch ("(%w+)=([%d.]+)") do
 	places[name] = tonumber (place)
 end
+local lanes = {}
+for name, points in (os.getenv ("ZOLQJR_AUTOMATION") or ""):gmatch ("(%w+)=([%d.:,]+)") do
+	lanes[name] = points
+end
 local controls = plugin:to_automatable ()
 for parameter in controls:all_automatable_params ():iter () do
 	local control = controls:automation_control (parameter, false)
-	local place = places[control:name ():match ("[^:]*$")]
-	if place then
-		control:set_value (control:lower () + place * (control:upper () - control:lower ()),
-		                   PBD.GroupControlDisposition.NoGroup)
+	local name = control:name ():match ("[^:]*$")
+	local function valueAt (place)
+		return control:lower () + place * (control:upper () - control:lower ())
+	end
+	if places[name] then
+		control:set_value (valueAt (places[name]), PBD.GroupControlDisposition.NoGroup)
+	end
+	if lanes[name] then
+		local list = control:alist ()
+		for sample, place in lanes[name]:gmatch ("(%d+):([%d.]+)") do
+			list:editor_add (Temporal.timepos_t (tonumber (sample)), valueAt (tonumber (place)), false)
+		end
+		control:set_automation_state (ARDOUR.AutoState.Play)
 	end
 end
 
