@@ -1,0 +1,324 @@
+// The built LV2 window in a host of the tests' own (UiHost), on an X server of its own, worked
+// with port events and with real input through the X server's test extension.
+
+#include "editor/VUneedleComponent.h"
+#include "lv2/Lv2Ports.h"
+#include "resources/Layout.h"
+#include "settings/SettingsFile.h"
+#include "tests/common/TempHome.h"
+#include "tests/host/XTestInput.h"
+#include "tests/lv2ui/UiHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Event = UiHost::Event;
+
+UiHost::Options stereo() { return { Lv2Ports::stereoUri }; }
+
+// The window's size at a window size in percent, as the Editor computes it.
+std::pair<int, int> sizeAt (int percent)
+{
+    const auto factor = (float) percent / 100.0f;
+    const auto scale = (float) Layout::artwork::windowScale;
+    return { (int) ((float) Layout::artwork::width * scale * factor), (int) ((float) Layout::artwork::height * scale * factor) };
+}
+
+std::vector<Event> eventsOfKind (const UiHost& host, Event::Kind kind)
+{
+    std::vector<Event> found;
+    std::copy_if (host.events.begin(), host.events.end(), std::back_inserter (found),
+                  [kind] (const Event& e) { return e.kind == kind; });
+    return found;
+}
+
+bool sameValue (float a, float b) { return std::abs (a - b) < 1.0e-4f; }
+
+class Lv2UiTest : public ::testing::Test
+{
+protected:
+    TempHome home;
+    XTestInput input;
+
+    void SetUp() override { ASSERT_TRUE (input.isOpen()) << "no X display"; }
+
+    // Opens a window and waits until it shows, with the log of its opening cleared.
+    std::unique_ptr<UiHost> open (const UiHost::Options& options = stereo())
+    {
+        auto host = std::make_unique<UiHost> (options);
+        EXPECT_TRUE (host->waitUntilShown());
+        host->events.clear();
+        return host;
+    }
+
+    bool moveToControl (UiHost& host, uint32_t port)
+    {
+        int x = 0, y = 0;
+        if (! host.controlOnScreen (port, x, y))
+            return false;
+        input.moveTo (x, y);
+        return true;
+    }
+
+    // A click on a port's control; the window handles it in the idle calls that follow.
+    void click (UiHost& host, uint32_t port)
+    {
+        ASSERT_TRUE (moveToControl (host, port));
+        input.press (1);
+        host.idle();
+        input.release (1);
+    }
+
+    // Waits until the window has released the port's control through the touch feature.
+    static bool waitForRelease (UiHost& host, uint32_t port)
+    {
+        return host.waitFor ([&] {
+            return std::any_of (host.events.begin(), host.events.end(),
+                                [port] (const Event& e) { return e.kind == Event::touch && e.port == port && e.value == 0.0f; });
+        });
+    }
+};
+
+TEST_F (Lv2UiTest, OpensEmbeddedInTheHostsWindowForBothPluginsOnly)
+{
+    for (const auto* uri : { Lv2Ports::stereoUri, Lv2Ports::monoUri })
+    {
+        UiHost host ({ uri });
+        ASSERT_TRUE (host.waitUntilShown()) << uri;
+        EXPECT_EQ (host.parentOfWidget(), host.parentWindow()) << uri;
+    }
+
+    UiHost other ({ "https://quillmoor.com/plugins/other" });
+    EXPECT_FALSE (other.isOpen());
+}
+
+// The window starts with the user's meter setting on its port, and writes it again when it changes.
+TEST_F (Lv2UiTest, WritesTheUsersMeterSettingWhenItOpens)
+{
+    for (const auto slow : { true, false })
+    {
+        GlobalSettings settings;
+        settings.grMeterSlow = slow;
+        ASSERT_TRUE (writeGlobalSettings (getSettingsFile(), settings));
+
+        UiHost host (stereo());
+        ASSERT_TRUE (host.waitUntilShown());
+        const auto writes = eventsOfKind (host, Event::write);
+        ASSERT_EQ (writes.size(), 1u);
+        EXPECT_EQ (writes[0].port, (uint32_t) Lv2Ports::slowGainReductionMeter);
+        EXPECT_EQ (writes[0].value, slow ? 1.0f : 0.0f);
+    }
+}
+
+TEST_F (Lv2UiTest, PortEventsMoveTheControlsWithoutWritingBack)
+{
+    struct Case
+    {
+        uint32_t port;
+        float value, shown;
+    };
+    const Case cases[] = {
+        { Lv2Ports::compress, 24.0f, 24.0f },
+        { Lv2Ports::compress, 100.0f, 48.0f }, // held to the range
+        { Lv2Ports::makeup, -6.5f, -6.5f },
+        { Lv2Ports::timing, 2.0f, 2.0f },
+        { Lv2Ports::timing, 0.0f, 0.0f },
+        { Lv2Ports::meterMode, 1.0f, 1.0f },
+        { Lv2Ports::enabled, 0.0f, 0.0f },
+        { Lv2Ports::enabled, 1.0f, 1.0f },
+        { Lv2Ports::meterMode, 0.0f, 0.0f },
+    };
+
+    auto host = open();
+    for (const auto& c : cases)
+    {
+        host->portEvent (c.port, c.value);
+        EXPECT_TRUE (host->waitFor ([&] { return sameValue (host->shownValue (c.port), c.shown); }))
+            << "port " << c.port << " value " << c.value << " shows " << host->shownValue (c.port);
+    }
+    EXPECT_TRUE (host->events.empty()) << host->events.size() << " events, the first for port " << host->events[0].port;
+}
+
+TEST_F (Lv2UiTest, NeedleFollowsTheMeterPorts)
+{
+    struct Case
+    {
+        float meterMode;
+        uint32_t port;
+        float decibels;
+        double reading;
+    };
+    const Case cases[] = {
+        { 0.0f, Lv2Ports::gainReduction, 10.0f, Lv2Ports::gainReductionReading (10.0f) },
+        { 0.0f, Lv2Ports::gainReduction, 3.0f, Lv2Ports::gainReductionReading (3.0f) },
+        { 0.0f, Lv2Ports::gainReduction, 0.0f, Lv2Ports::gainReductionReading (0.0f) },
+        { 1.0f, Lv2Ports::outputLevel, 0.0f, Lv2Ports::outputLevelReading (0.0f) },
+        { 1.0f, Lv2Ports::outputLevel, -10.0f, Lv2Ports::outputLevelReading (-10.0f) },
+    };
+
+    auto host = open();
+    for (const auto& c : cases)
+    {
+        host->portEvent (Lv2Ports::meterMode, c.meterMode);
+        host->portEvent (c.port, c.decibels);
+        const auto expected = meterToNeedle (c.reading);
+        EXPECT_TRUE (host->waitFor ([&] { return sameValue (host->needlePosition(), expected); }))
+            << "port " << c.port << " at " << c.decibels << " dB: needle " << host->needlePosition() << ", expected " << expected;
+    }
+    // The two readings differ: the meter mode picks which one the needle shows.
+    EXPECT_FALSE (sameValue (meterToNeedle (cases[0].reading), meterToNeedle (cases[2].reading)));
+}
+
+TEST_F (Lv2UiTest, KnobDragWritesPlainValuesInsideATouch)
+{
+    auto host = open();
+    ASSERT_TRUE (moveToControl (*host, Lv2Ports::compress));
+    int x = 0, y = 0;
+    ASSERT_TRUE (host->controlOnScreen (Lv2Ports::compress, x, y));
+    input.press (1);
+    for (int step = 1; step <= 8; ++step)
+    {
+        input.moveTo (x, y - step * 10);
+        host->idle();
+    }
+    input.release (1);
+    ASSERT_TRUE (waitForRelease (*host, Lv2Ports::compress));
+
+    const auto& events = host->events;
+    ASSERT_GE (events.size(), 3u);
+    EXPECT_EQ (events.front().kind, Event::touch);
+    EXPECT_EQ (events.front().value, 1.0f);
+    EXPECT_EQ (events.back().kind, Event::touch);
+    float previous = 0.0f;
+    for (size_t i = 1; i + 1 < events.size(); ++i)
+    {
+        const auto& e = events[i];
+        ASSERT_EQ (e.kind, Event::write) << "event " << i;
+        EXPECT_EQ (e.port, (uint32_t) Lv2Ports::compress);
+        EXPECT_GT (e.value, previous) << "an upward drag raises COMPRESS";
+        EXPECT_LE (e.value, 48.0f);
+        EXPECT_NEAR (e.value * 10.0f, std::round (e.value * 10.0f), 1.0e-3f) << "on the parameter's 0.1 dB steps";
+        previous = e.value;
+    }
+    EXPECT_TRUE (sameValue (host->shownValue (Lv2Ports::compress), previous));
+}
+
+TEST_F (Lv2UiTest, PowerClickWritesEnabledAsOneTouch)
+{
+    auto host = open();
+    for (const auto expected : { 0.0f, 1.0f })
+    {
+        host->events.clear();
+        click (*host, Lv2Ports::enabled);
+        ASSERT_TRUE (waitForRelease (*host, Lv2Ports::enabled));
+        const auto& events = host->events;
+        ASSERT_EQ (events.size(), 3u);
+        EXPECT_EQ (events[0].kind, Event::touch);
+        EXPECT_EQ (events[0].value, 1.0f);
+        EXPECT_EQ (events[1].kind, Event::write);
+        EXPECT_EQ (events[1].port, (uint32_t) Lv2Ports::enabled);
+        EXPECT_EQ (events[1].value, expected);
+        EXPECT_EQ (events[2].kind, Event::touch);
+        for (const auto& e : events)
+            EXPECT_EQ (e.port, (uint32_t) Lv2Ports::enabled);
+    }
+}
+
+TEST_F (Lv2UiTest, ClicksWriteWithoutTheTouchFeature)
+{
+    UiHost::Options options = stereo();
+    options.offerTouch = false;
+    auto host = open (options);
+    click (*host, Lv2Ports::enabled);
+    ASSERT_TRUE (host->waitFor ([&] { return ! host->events.empty(); }));
+    EXPECT_EQ (host->events[0].kind, Event::write);
+    EXPECT_EQ (host->events[0].value, 0.0f);
+}
+
+// The size the user chose last, told to the host as the window opens; a host's resize is
+// snapped to the nearest size the window offers and is not kept as the user's choice.
+TEST_F (Lv2UiTest, OpensAtTheUsersSizeAndSnapsTheHostsResize)
+{
+    for (const auto percent : { 100, 125, 150, 200 })
+    {
+        ASSERT_TRUE (writeWindowSize (getSettingsFile(), percent));
+        auto host = open();
+        const auto expected = sizeAt (percent);
+        EXPECT_EQ (host->windowSize(), percent);
+        ASSERT_FALSE (host->requestedSizes.empty());
+        EXPECT_EQ (host->requestedSizes.back(), expected) << percent << " %";
+        int width = 0, height = 0;
+        EXPECT_TRUE (host->waitFor ([&] { return host->widgetSize (width, height) && std::make_pair (width, height) == expected; }))
+            << percent << " %: the X window is " << width << " x " << height;
+    }
+
+    struct Resize
+    {
+        int width, height, snappedTo;
+    };
+    const Resize resizes[] = {
+        { sizeAt (200).first + 40, sizeAt (200).second + 40, 200 },
+        { sizeAt (125).first + 5, sizeAt (125).second, 125 },
+        { sizeAt (100).first - 30, 50, 100 },
+        // The size it has: nothing changes, the host hears the size again.
+        { sizeAt (100).first + 10, sizeAt (100).second, 100 },
+    };
+    auto host = open();
+    for (const auto& r : resizes)
+    {
+        host->requestedSizes.clear();
+        EXPECT_EQ (host->resizeWindow (r.width, r.height), 0);
+        EXPECT_TRUE (host->waitFor ([&] { return ! host->requestedSizes.empty(); })) << r.width;
+        EXPECT_EQ (host->requestedSizes.back(), sizeAt (r.snappedTo)) << r.width << " x " << r.height;
+        EXPECT_EQ (host->windowSize(), r.snappedTo);
+    }
+    EXPECT_EQ (readWindowSize (getSettingsFile()), 200) << "the last size the user chose";
+}
+
+TEST_F (Lv2UiTest, TwoWindowsAtOnceEachWithItsOwnPorts)
+{
+    auto first = open();
+    auto second = open();
+
+    first->portEvent (Lv2Ports::compress, 12.0f);
+    second->portEvent (Lv2Ports::compress, 30.0f);
+    EXPECT_TRUE (first->waitFor ([&] {
+        return sameValue (first->shownValue (Lv2Ports::compress), 12.0f) && sameValue (second->shownValue (Lv2Ports::compress), 30.0f);
+    }));
+
+    // Both windows share the host's thread: the second one's idle runs the first one's events too.
+    click (*second, Lv2Ports::enabled);
+    ASSERT_TRUE (waitForRelease (*second, Lv2Ports::enabled));
+    EXPECT_TRUE (first->events.empty());
+
+    first.reset();
+    second->portEvent (Lv2Ports::makeup, 6.0f);
+    EXPECT_TRUE (second->waitFor ([&] { return sameValue (second->shownValue (Lv2Ports::makeup), 6.0f); }));
+    second->events.clear();
+    click (*second, Lv2Ports::enabled);
+    EXPECT_TRUE (waitForRelease (*second, Lv2Ports::enabled)) << "input reaches the window left open";
+}
+
+// Each round opens the only window, so JUCE starts and shuts down every time (and the host
+// unloads the binary); the window must still get its port events and X input.
+TEST_F (Lv2UiTest, OpensAndClosesTwentyTimes)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        auto host = open();
+        ASSERT_TRUE (host->isOpen()) << "round " << round;
+        host->portEvent (Lv2Ports::compress, (float) round);
+        EXPECT_TRUE (host->waitFor ([&] { return sameValue (host->shownValue (Lv2Ports::compress), (float) round); }))
+            << "round " << round;
+        if (round % 5 == 4)
+        {
+            click (*host, Lv2Ports::enabled);
+            EXPECT_TRUE (waitForRelease (*host, Lv2Ports::enabled)) << "round " << round;
+        }
+    }
+}
+} // namespace
