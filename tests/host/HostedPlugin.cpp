@@ -2,6 +2,20 @@
 
 namespace
 {
+// A temporary folder with a link to the bundle, removed when the process ends.
+struct ScanFolder
+{
+    explicit ScanFolder (const juce::File& bundle)
+        : path (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zolqjr-lv2-scan-" + juce::Uuid().toString()))
+    {
+        path.createDirectory();
+        bundle.createSymbolicLink (path.getChildFile (bundle.getFileName()), true);
+    }
+    ~ScanFolder() { path.deleteRecursively (false); }
+
+    juce::File path;
+};
+
 std::unique_ptr<juce::AudioPluginFormat> makeFormat (HostedPlugin::Format format)
 {
     if (format == HostedPlugin::Format::vst3)
@@ -13,12 +27,13 @@ std::unique_ptr<juce::AudioPluginFormat> makeScannedFormat (HostedPlugin::Format
 {
     auto pluginFormat = makeFormat (format);
 
-    // JUCE's LV2 host only scans fixed folders by itself: hand it the bundle's folder,
-    // once per format object as a host does (every further scan leaks inside the LV2 SDK).
+    // JUCE's LV2 host only scans fixed folders by itself: hand it a folder that holds the
+    // bundle alone (a build folder holds much else), once per format object as a host does
+    // (every further scan leaks inside the LV2 SDK).
     if (format == HostedPlugin::Format::lv2)
     {
-        const auto folder = bundle.getParentDirectory();
-        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true, false);
+        static const ScanFolder folder (bundle);
+        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (folder.path.getFullPathName()), true, false);
     }
     return pluginFormat;
 }
@@ -35,13 +50,14 @@ juce::File HostedPlugin::builtBundle (Format format)
 }
 
 std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (Format format, double sampleRate, int blockSize,
-                                                               juce::String& error)
+                                                               juce::String& error, int numChannels)
 {
-    return load (format, builtBundle (format), sampleRate, blockSize, error);
+    return load (format, builtBundle (format), sampleRate, blockSize, error, numChannels);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (Format format, const juce::File& bundle,
-                                                               double sampleRate, int blockSize, juce::String& error)
+                                                               double sampleRate, int blockSize, juce::String& error,
+                                                               int numChannels)
 {
     // The format object must outlive the instances it makes; keep one of each for the process.
     static std::unique_ptr<juce::AudioPluginFormat> formats[2];
@@ -50,7 +66,7 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (Format format, co
         pluginFormat = makeScannedFormat (format, bundle);
 
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    const auto fileOrIdentifier = format == Format::vst3 ? bundle.getFullPathName() : juce::String (ZOLQJR_LV2_URI);
+    const auto fileOrIdentifier = format == Format::vst3 ? bundle.getFullPathName() : juce::String (numChannels == 1 ? ZOLQJR_LV2_MONO_URI : ZOLQJR_LV2_URI);
     pluginFormat->findAllTypesForFile (descriptions, fileOrIdentifier);
 
     if (descriptions.isEmpty())
@@ -68,4 +84,9 @@ juce::AudioProcessorParameter* HostedPlugin::findParameter (juce::AudioPluginIns
         if (parameter->getName (128) == name)
             return parameter;
     return nullptr;
+}
+
+juce::StringArray HostedPlugin::parameterNames (Format format)
+{
+    return { "Compress", "Makeup", "Timing", format == Format::vst3 ? "VuMode" : "Meter", "Bypass" };
 }

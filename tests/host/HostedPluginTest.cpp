@@ -43,20 +43,21 @@ protected:
     bool isVst3() const { return GetParam() == Format::vst3; }
 };
 
+// The five shared parameters as each host shows them: in VST3 the texts are the plug-in's own,
+// in LV2 JUCE's host formats numbers itself and names choices by the ports' scale points.
 struct ParameterCase
 {
-    const char* name;
     float defaultValue;
-    const char* textAtZero;
-    const char* textAtOne;
+    const char* vst3Texts[2];
+    const char* lv2Texts[2];
 };
 
 const ParameterCase parameterCases[] = {
-    { "Compress", 0.0f, "0.0 dB", "48.0 dB" },
-    { "Makeup", 0.25f, "-12.0 dB", "36.0 dB" },
-    { "Timing", 0.5f, "fast", "auto" },
-    { "VuMode", 0.0f, "GR", "VU" },
-    { "Bypass", 0.0f, "Off", "On" },
+    { 0.0f, { "0.0 dB", "48.0 dB" }, { "0", "48" } },
+    { 0.25f, { "-12.0 dB", "36.0 dB" }, { "-12", "36" } },
+    { 0.5f, { "fast", "auto" }, { "FAST", "AUTO" } },
+    { 0.0f, { "GR", "VU" }, { "GR", "OUT" } },
+    { 0.0f, { "Off", "On" }, { "Off", "On" } },
 };
 }
 
@@ -72,7 +73,7 @@ TEST_P (HostedPluginTest, ReportsNameLatencyTailAndPrograms)
     EXPECT_LE (plugin->getNumPrograms(), 1);
 }
 
-TEST_P (HostedPluginTest, OffersStereoAndForVst3AlsoMono)
+TEST_P (HostedPluginTest, OffersStereoAndMono)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
@@ -90,6 +91,20 @@ TEST_P (HostedPluginTest, OffersStereoAndForVst3AlsoMono)
         EXPECT_EQ (plugin->getMainBusNumInputChannels(), 1);
         EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 1);
     }
+    else
+    {
+        // Hosts lay out a bus by its ports' designations: stereo, not two unrelated channels.
+        EXPECT_EQ (plugin->getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::stereo());
+        EXPECT_EQ (plugin->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+
+        // The LV2's mono plug-in is one of its own in the bundle.
+        juce::String error;
+        auto mono = HostedPlugin::load (Format::lv2, sampleRate, blockSize, error, 1);
+        ASSERT_NE (mono, nullptr) << error;
+        EXPECT_EQ (mono->getName(), juce::String ("ZOLQjr Mono"));
+        EXPECT_EQ (mono->getMainBusNumInputChannels(), 1);
+        EXPECT_EQ (mono->getMainBusNumOutputChannels(), 1);
+    }
 }
 
 TEST_P (HostedPluginTest, ShowsTheFiveParametersWithDefaultsAndTexts)
@@ -97,26 +112,26 @@ TEST_P (HostedPluginTest, ShowsTheFiveParametersWithDefaultsAndTexts)
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
 
-    for (const auto& c : parameterCases)
+    const auto names = HostedPlugin::parameterNames (GetParam());
+    for (int i = 0; i < names.size(); ++i)
     {
-        auto* parameter = HostedPlugin::findParameter (*plugin, c.name);
-        ASSERT_NE (parameter, nullptr) << c.name;
-        EXPECT_NEAR (parameter->getDefaultValue(), c.defaultValue, 1e-6f) << c.name;
-        EXPECT_NEAR (parameter->getValue(), c.defaultValue, 1e-6f) << c.name;
+        const auto& c = parameterCases[i];
+        auto* parameter = HostedPlugin::findParameter (*plugin, names[i]);
+        ASSERT_NE (parameter, nullptr) << names[i];
+        EXPECT_NEAR (parameter->getDefaultValue(), c.defaultValue, 1e-6f) << names[i];
+        EXPECT_NEAR (parameter->getValue(), c.defaultValue, 1e-6f) << names[i];
 
-        // Value texts come from the plug-in only in VST3; LV2 hosts format values themselves.
-        if (isVst3())
-        {
-            EXPECT_EQ (parameter->getText (0.0f, 128), juce::String (c.textAtZero)) << c.name;
-            EXPECT_EQ (parameter->getText (1.0f, 128), juce::String (c.textAtOne)) << c.name;
-        }
+        const auto& texts = isVst3() ? c.vst3Texts : c.lv2Texts;
+        EXPECT_EQ (parameter->getText (0.0f, 128), juce::String (texts[0])) << names[i];
+        EXPECT_EQ (parameter->getText (1.0f, 128), juce::String (texts[1])) << names[i];
     }
 }
 
 TEST_P (HostedPluginTest, StateSavedByOneInstanceRestoresIntoAFreshOne)
 {
-    const std::pair<const char*, float> settings[] = {
-        { "Compress", 0.5f }, { "Makeup", 0.75f }, { "Timing", 1.0f }, { "VuMode", 1.0f }, { "Bypass", 1.0f }
+    const auto names = HostedPlugin::parameterNames (GetParam());
+    const std::pair<juce::String, float> settings[] = {
+        { names[0], 0.5f }, { names[1], 0.75f }, { names[2], 1.0f }, { names[3], 1.0f }, { names[4], 1.0f }
     };
 
     auto source = load();
@@ -231,6 +246,84 @@ TEST (HostedVst3, BypassIsTheHostsOneBypassSwitch)
     EXPECT_EQ (plugin->getBypassParameter(), HostedPlugin::findParameter (*plugin, "Bypass"));
 }
 
+TEST (HostedLv2, ControlInputPortsAreTheParametersInPortOrderWithTheEnabledPortAsBypass)
+{
+    // JUCE's LV2 host lists every control input, the window's meter setting too (it reads no
+    // pprops:notOnGUI), and makes the lv2:enabled port its bypass: "Bypass", on when the port
+    // is 0. The output ports are no parameters.
+    for (const int numChannels : { 2, 1 })
+    {
+        juce::String error;
+        auto plugin = HostedPlugin::load (Format::lv2, sampleRate, blockSize, error, numChannels);
+        ASSERT_NE (plugin, nullptr) << error;
+
+        juce::StringArray names, ids;
+        for (auto* parameter : plugin->getParameters())
+        {
+            names.add (parameter->getName (128));
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                ids.add (hosted->getParameterID());
+        }
+        EXPECT_EQ (names.joinIntoString (","), "Compress,Makeup,Timing,Meter,Bypass,Slow GR Meter");
+        EXPECT_EQ (ids.joinIntoString (","), "sym:compress,sym:makeup,sym:timing,sym:meter,sym:enabled,sym:gr_meter_slow");
+        EXPECT_EQ (plugin->getBypassParameter(), HostedPlugin::findParameter (*plugin, "Bypass"));
+
+        auto* slowMeter = HostedPlugin::findParameter (*plugin, "Slow GR Meter");
+        ASSERT_NE (slowMeter, nullptr);
+        EXPECT_EQ (slowMeter->getDefaultValue(), 1.0f);
+        EXPECT_TRUE (slowMeter->isBoolean());
+        EXPECT_EQ (HostedPlugin::findParameter (*plugin, "Timing")->getAllValueStrings().joinIntoString (","), "FAST,SLOW,AUTO");
+    }
+}
+
+// The same settings through JUCE's two hosts: the LV2 and the VST3 give the same samples.
+TEST (HostedLv2, SoundsAsTheHostedVst3SampleForSample)
+{
+    const float settings[] = { 0.3f, 0.6f, 0.0f, 1.0f, 0.0f }; // COMPRESS 14.4, MAKE-UP 16.8, FAST, VU, on
+    for (const int numChannels : { 2, 1 })
+    {
+        SCOPED_TRACE (numChannels);
+        std::unique_ptr<juce::AudioPluginInstance> plugins[2];
+        for (const auto format : { Format::vst3, Format::lv2 })
+        {
+            auto& plugin = plugins[format == Format::vst3 ? 0 : 1];
+            juce::String error;
+            plugin = HostedPlugin::load (format, sampleRate, blockSize, error, numChannels);
+            ASSERT_NE (plugin, nullptr) << error;
+            if (format == Format::vst3)
+            {
+                const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+                juce::AudioProcessor::BusesLayout layout;
+                layout.inputBuses.add (set);
+                layout.outputBuses.add (set);
+                ASSERT_TRUE (plugin->setBusesLayout (layout));
+            }
+            ASSERT_EQ (plugin->getMainBusNumInputChannels(), numChannels);
+            plugin->prepareToPlay (sampleRate, blockSize);
+            const auto names = HostedPlugin::parameterNames (format);
+            for (int i = 0; i < names.size(); ++i)
+                HostedPlugin::findParameter (*plugin, names[i])->setValueNotifyingHost (settings[i]);
+        }
+
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 40; ++block)
+        {
+            juce::AudioBuffer<float> buffers[2] = { { numChannels, blockSize }, { numChannels, blockSize } };
+            for (auto& buffer : buffers)
+                for (int ch = 0; ch < numChannels; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (ch, i, (0.2f + 0.3f * ch) * std::sin (0.03f * (float) (block * blockSize + i) * (1.0f + ch)));
+            for (int p = 0; p < 2; ++p)
+                plugins[p]->processBlock (buffers[p], midi);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (buffers[1].getSample (ch, i), buffers[0].getSample (ch, i))
+                        << "block " << block << ", channel " << ch << ", sample " << i;
+        }
+    }
+}
+
 TEST_P (HostedPluginTest, HostBypassSwitchCrossfadesToTheDrySignal)
 {
     // The host's own switch: "Bypass" in VST3, the lv2:enabled port in LV2.
@@ -240,6 +333,7 @@ TEST_P (HostedPluginTest, HostBypassSwitchCrossfadesToTheDrySignal)
     ASSERT_NE (hostBypass, nullptr);
 
     HostedPlugin::findParameter (*plugin, "Compress")->setValueNotifyingHost (1.0f);
+    EXPECT_EQ (hostBypass, HostedPlugin::findParameter (*plugin, "Bypass"));
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     std::vector<float> largestDifference;
@@ -271,10 +365,11 @@ TEST_P (HostedPluginTest, HostBypassSwitchCrossfadesToTheDrySignal)
     EXPECT_LT (largestDifference[29], 1e-5f) << "dry after the fade";
 }
 
-TEST (HostedLv2Bundle, ManifestNamesTheRealUri)
+TEST (HostedLv2Bundle, ManifestNamesTheRealUris)
 {
     const auto manifest = juce::File (ZOLQJR_LV2_BUNDLE).getChildFile ("manifest.ttl").loadFileAsString();
     EXPECT_TRUE (manifest.contains ("<" ZOLQJR_LV2_URI ">")) << manifest;
+    EXPECT_TRUE (manifest.contains ("<" ZOLQJR_LV2_MONO_URI ">")) << manifest;
     EXPECT_FALSE (manifest.contains ("<ZOLQjr>"));
 }
 

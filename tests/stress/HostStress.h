@@ -20,12 +20,14 @@ struct Config
     bool doublePrecision;
 };
 
-// Mono and double precision exist only through VST3 (JUCE's LV2 host offers neither).
+// Double precision exists only through VST3 (JUCE's LV2 host never offers it); the LV2's mono
+// is a plug-in of its own.
 inline const Config configs[] = {
     { HostedPlugin::Format::vst3, 2, false },
     { HostedPlugin::Format::vst3, 2, true },
     { HostedPlugin::Format::vst3, 1, false },
     { HostedPlugin::Format::lv2, 2, false },
+    { HostedPlugin::Format::lv2, 1, false },
 };
 
 inline std::string nameOf (const Config& config)
@@ -47,21 +49,31 @@ inline Instance load (const Config& config, double sampleRate, int maximumBlockS
     return onMessageThread ([&] {
         juce::String error;
         auto plugin = HostedPlugin::load (config.format, sampleRate, maximumBlockSize,
-                                          error);
+                                          error, config.numChannels);
         if (plugin == nullptr)
         {
             ADD_FAILURE() << error;
             return Instance();
         }
 
-        const auto set = config.numChannels == 1 ? juce::AudioChannelSet::mono()
-                                                 : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        if (! plugin->setBusesLayout (layout))
+        // An LV2 plug-in has the one layout of its ports (the mono one is a plug-in of its own).
+        if (config.format == HostedPlugin::Format::vst3)
         {
-            ADD_FAILURE() << "layout refused";
+            const auto set = config.numChannels == 1 ? juce::AudioChannelSet::mono()
+                                                     : juce::AudioChannelSet::stereo();
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (set);
+            layout.outputBuses.add (set);
+            if (! plugin->setBusesLayout (layout))
+            {
+                ADD_FAILURE() << "layout refused";
+                return Instance();
+            }
+        }
+        if (plugin->getMainBusNumInputChannels() != config.numChannels
+            || plugin->getMainBusNumOutputChannels() != config.numChannels)
+        {
+            ADD_FAILURE() << "not " << config.numChannels << " channels in and out";
             return Instance();
         }
 
@@ -107,7 +119,7 @@ public:
     Player (juce::AudioPluginInstance& p, const Config& c, double rate, int maximumBlockSize)
         : plugin (p), config (c), sampleRate (rate), floatBuffer (c.numChannels, maximumBlockSize), doubleBuffer (c.numChannels, maximumBlockSize)
     {
-        for (const char* name : { "Compress", "Makeup", "Timing", "VuMode", "Bypass" })
+        for (const auto& name : HostedPlugin::parameterNames (c.format))
             parameters.add (HostedPlugin::findParameter (plugin, name));
     }
 
