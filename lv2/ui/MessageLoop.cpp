@@ -26,15 +26,12 @@ MessageLoop::MessageLoop()
     juce::XWindowSystem::getInstance();
 }
 
+// Deletes JUCE's X connection too (a DeletedAtShutdown object), so a later window opens one of
+// its own on the run loop the next initialisation makes.
 MessageLoop::~MessageLoop()
 {
-    if (--numUsers > 0)
-        return;
-
-    juce::shutdownJuce_GUI();
-    // JUCE never deletes its X connection, whose read callback belonged to the run loop that
-    // shutdownJuce_GUI has just deleted: a later window would get no X events through it.
-    juce::XWindowSystem::deleteInstance();
+    if (--numUsers == 0)
+        juce::shutdownJuce_GUI();
 }
 
 void MessageLoop::dispatchPending()

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
+#include <filesystem>
 
 namespace
 {
@@ -303,12 +305,26 @@ TEST_F (Lv2UiTest, TwoWindowsAtOnceEachWithItsOwnPorts)
     EXPECT_TRUE (waitForRelease (*second, Lv2Ports::enabled)) << "input reaches the window left open";
 }
 
-// Each round opens the only window, so JUCE starts and shuts down every time (and the host
-// unloads the binary); the window must still get its port events and X input.
+int numOpenFiles()
+{
+    const std::filesystem::directory_iterator files ("/proc/self/fd");
+    return (int) std::distance (begin (files), end (files));
+}
+
+// Each round opens the only window, so JUCE starts and shuts down every time: in the first
+// half the host unloads the binary after each round, in the second half it stays loaded, as
+// hosts that keep their modules have it. Either way the window gets its port events and X
+// input, and no round leaves a file (an X connection) open.
 TEST_F (Lv2UiTest, OpensAndClosesTwentyTimes)
 {
+    const auto filesBefore = numOpenFiles();
+    void* heldBinary = nullptr;
+
     for (int round = 0; round < 20; ++round)
     {
+        if (round == 10)
+            heldBinary = dlopen (ZOLQJR_LV2_UI_BINARY, RTLD_NOW | RTLD_LOCAL);
+
         auto host = open();
         ASSERT_TRUE (host->isOpen()) << "round " << round;
         host->portEvent (Lv2Ports::compress, (float) round);
@@ -320,5 +336,9 @@ TEST_F (Lv2UiTest, OpensAndClosesTwentyTimes)
             EXPECT_TRUE (waitForRelease (*host, Lv2Ports::enabled)) << "round " << round;
         }
     }
+
+    ASSERT_NE (heldBinary, nullptr);
+    dlclose (heldBinary);
+    EXPECT_EQ (numOpenFiles(), filesBefore);
 }
 } // namespace
