@@ -1,6 +1,7 @@
 // The LV2 entry point: the stereo and the mono plug-in, and the state interface that reads the
 // state block earlier versions saved.
 
+#include "lv2/Lv2Features.h"
 #include "lv2/Lv2Plugin.h"
 
 #include <lv2/atom/atom.h>
@@ -24,18 +25,10 @@ struct Instance
 
 Instance& instanceOf (LV2_Handle handle) { return *static_cast<Instance*> (handle); }
 
-const void* findFeature (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp ((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-    return nullptr;
-}
-
 void logError (const LV2_Feature* const* features, const char* message)
 {
-    const auto* log = static_cast<const LV2_Log_Log*> (findFeature (features, LV2_LOG__log));
-    const auto* map = static_cast<const LV2_URID_Map*> (findFeature (features, LV2_URID__map));
+    const auto* log = static_cast<const LV2_Log_Log*> (findLv2Feature (features, LV2_LOG__log));
+    const auto* map = static_cast<const LV2_URID_Map*> (findLv2Feature (features, LV2_URID__map));
     if (log != nullptr && map != nullptr)
         log->printf (log->handle, map->map (map->handle, LV2_LOG__Error), "ZOLQjr: %s\n", message);
 }
@@ -54,7 +47,7 @@ LV2_Handle instantiate (const LV2_Descriptor* descriptor, double sampleRate, con
         return nullptr;
 
     // Without URID map, the plug-in runs without state: the host keeps its values in the ports.
-    if (const auto* map = static_cast<const LV2_URID_Map*> (findFeature (features, LV2_URID__map)))
+    if (const auto* map = static_cast<const LV2_URID_Map*> (findLv2Feature (features, LV2_URID__map)))
     {
         instance->stateKey = map->map (map->handle, Lv2Ports::legacyStateUri);
         instance->stringType = map->map (map->handle, LV2_ATOM__String);

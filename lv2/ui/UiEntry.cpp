@@ -1,5 +1,6 @@
 // The window's LV2 entry point: one X11 window for both plug-ins of the bundle.
 
+#include "lv2/Lv2Features.h"
 #include "lv2/Lv2Ports.h"
 #include "lv2/ui/Lv2Ui.h"
 #include "lv2/ui/UiInspection.h"
@@ -13,14 +14,6 @@ namespace
 {
 Lv2Ui& uiOf (LV2UI_Handle handle) { return *static_cast<Lv2Ui*> (handle); }
 
-const void* findFeature (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp ((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-    return nullptr;
-}
-
 LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
                           LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
@@ -29,9 +22,9 @@ LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const 
         return nullptr;
 
     Lv2Ui::HostFeatures host;
-    host.parentWindow = const_cast<void*> (findFeature (features, LV2_UI__parent));
-    host.resize = static_cast<const LV2UI_Resize*> (findFeature (features, LV2_UI__resize));
-    host.touch = static_cast<const LV2UI_Touch*> (findFeature (features, LV2_UI__touch));
+    host.parentWindow = const_cast<void*> (findLv2Feature (features, LV2_UI__parent));
+    host.resize = static_cast<const LV2UI_Resize*> (findLv2Feature (features, LV2_UI__resize));
+    host.touch = static_cast<const LV2UI_Touch*> (findLv2Feature (features, LV2_UI__touch));
 
     auto* ui = new Lv2Ui (write, controller, host);
     *widget = ui->widget();
