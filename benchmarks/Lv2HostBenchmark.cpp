@@ -1,9 +1,13 @@
 // The built LV2 bundle next to a peer compressor through lilv, as an offline host runs them:
 // 48 kHz stereo, blocks of 512, 20 s of programme, settings giving about 6 dB of gain reduction
-// each. Prints a table with the fastest of N passes in ns per stereo frame, the ratio to the
-// peer and the gain reduction each setting gave, all from this one run.
+// each, set through the control ports. Prints a table with the fastest of N passes in ns per
+// stereo frame, the ratio to the peer and the gain reduction each setting gave, all from this
+// one run. An earlier bundle (whose parameters were patch properties, set by patch:Set) may be
+// measured in the same run, its passes interleaved with the others, to compare the two.
 //
-//   zolqjr_lv2_benchmark [--passes N] [--bundle DIR] [--peer-bundle DIR]
+//   zolqjr_lv2_benchmark [--passes N] [--bundle DIR] [--peer-bundle DIR] [--earlier-bundle DIR]
+//
+// ZOLQJR_LV2_EARLIER_BUNDLE names the earlier bundle too.
 #include "benchmarks/Lv2Plugin.h"
 #include "benchmarks/Programme.h"
 
@@ -33,30 +37,25 @@ const char* const peerUri = "http://lsp-plug.in/plugins/lv2/compressor_stereo";
 
 struct Subject
 {
-    std::string label, uri;
+    std::string label;
+    LilvWorld* world;
+    const LilvPlugin* plugin;
     Lv2Plugin::Settings settings;
 };
 
-std::vector<Subject> subjects()
+struct TimingSetting
 {
-    const struct
-    {
-        const char* name;
-        float index, compress;
-    } timings[] = { { "FAST", 0.0f, 11.0f }, { "SLOW", 1.0f, 15.0f }, { "AUTO", 2.0f, 10.0f } };
+    const char* name;
+    float index, compress;
+};
 
-    std::vector<Subject> list;
-    // attack threshold -19.5 dBFS at the default 4:1, 20 ms attack, 100 ms release, RMS sidechain
-    list.push_back ({ "LSP Compressor Stereo, threshold -19.5 dB, 4:1", peerUri, { { { "al", 0.1059f } }, {} } });
+const TimingSetting timings[] = { { "FAST", 0.0f, 11.0f }, { "SLOW", 1.0f, 15.0f }, { "AUTO", 2.0f, 10.0f } };
 
-    for (const auto& timing : timings)
-    {
-        char label[64];
-        std::snprintf (label, sizeof (label), "ZOLQjr, COMPRESS %g, %s", static_cast<double> (timing.compress), timing.name);
-        list.push_back ({ label, zolqjrUri, { {}, { { zolqjrUri + ":Compress", timing.compress }, { zolqjrUri + ":Timing", timing.index } } } });
-    }
-
-    return list;
+std::string labelOf (const char* name, const TimingSetting& timing)
+{
+    char label[96];
+    std::snprintf (label, sizeof (label), "%s, COMPRESS %g, %s", name, static_cast<double> (timing.compress), timing.name);
+    return label;
 }
 
 struct Pass
@@ -67,10 +66,9 @@ struct Pass
 };
 
 /** Runs the programme through a fresh instance, timing only the plug-in's run calls. */
-Pass runProgramme (LilvWorld* world, const LilvPlugin* plugin, UridMap& map, const Subject& subject, const Programme& programme,
-                   float inputScale)
+Pass runProgramme (UridMap& map, const Subject& subject, const Programme& programme, float inputScale)
 {
-    Lv2Plugin instance (world, plugin, map, sampleRate, blockSize, subject.settings);
+    Lv2Plugin instance (subject.world, subject.plugin, map, sampleRate, blockSize, subject.settings);
     Pass pass;
 
     if (! instance.isValid() || instance.getNumInputs() != 2 || instance.getNumOutputs() != 2)
@@ -142,6 +140,8 @@ const LilvPlugin* loadPlugin (LilvWorld* world, const std::string& bundle, const
 
     return plugin;
 }
+
+using World = std::unique_ptr<LilvWorld, decltype (&lilv_world_free)>;
 } // namespace
 
 int main (int argc, char** argv)
@@ -149,17 +149,31 @@ int main (int argc, char** argv)
     const int passes = std::max (1, std::atoi (option (argc, argv, "--passes", "5")));
     const std::string bundle = option (argc, argv, "--bundle", ZOLQJR_LV2_BUNDLE);
     const std::string peerBundle = option (argc, argv, "--peer-bundle", "/usr/lib/lv2/lsp-plugins.lv2");
+    const char* earlierFromEnvironment = std::getenv ("ZOLQJR_LV2_EARLIER_BUNDLE");
+    const std::string earlierBundle = option (argc, argv, "--earlier-bundle", earlierFromEnvironment != nullptr ? earlierFromEnvironment : "");
 
-    // only these two bundles, so that an installed copy of ours cannot stand in for the build
-    std::unique_ptr<LilvWorld, decltype (&lilv_world_free)> world (lilv_world_new(), &lilv_world_free);
+    // only these bundles, so that an installed copy of ours cannot stand in for the build; the
+    // earlier bundle in a world of its own, as its plug-in has the same URI
+    World world (lilv_world_new(), &lilv_world_free);
+    World earlierWorld (lilv_world_new(), &lilv_world_free);
     const LilvPlugin* zolqjr = loadPlugin (world.get(), bundle, zolqjrUri);
     const LilvPlugin* peer = loadPlugin (world.get(), peerBundle, peerUri);
+    const LilvPlugin* earlier = earlierBundle.empty() ? nullptr : loadPlugin (earlierWorld.get(), earlierBundle, zolqjrUri);
 
-    if (zolqjr == nullptr || peer == nullptr)
+    if (zolqjr == nullptr || peer == nullptr || (! earlierBundle.empty() && earlier == nullptr))
         return 1;
 
+    std::vector<Subject> list;
+    // attack threshold -19.5 dBFS at the default 4:1, 20 ms attack, 100 ms release, RMS sidechain
+    list.push_back ({ "LSP Compressor Stereo, threshold -19.5 dB, 4:1", world.get(), peer, { { { "al", 0.1059f } }, {} } });
+    for (const auto& timing : timings)
+    {
+        list.push_back ({ labelOf ("ZOLQjr", timing), world.get(), zolqjr, { { { "compress", timing.compress }, { "timing", timing.index } }, {} } });
+        if (earlier != nullptr)
+            list.push_back ({ labelOf ("ZOLQjr, earlier bundle", timing), earlierWorld.get(), earlier, { {}, { { zolqjrUri + ":Compress", timing.compress }, { zolqjrUri + ":Timing", timing.index } } } });
+    }
+
     const Programme programme (seconds, sampleRate);
-    const auto list = subjects();
     UridMap map;
     std::vector<double> fastest (list.size(), 0.0), gains (list.size(), 0.0);
     const std::string loadBefore = loadAverage();
@@ -168,7 +182,7 @@ int main (int argc, char** argv)
     for (int pass = 0; pass < passes; ++pass)
         for (size_t i = 0; i < list.size(); ++i)
         {
-            const auto result = runProgramme (world.get(), list[i].uri == peerUri ? peer : zolqjr, map, list[i], programme, 1.0f);
+            const auto result = runProgramme (map, list[i], programme, 1.0f);
             fastest[i] = pass == 0 ? result.seconds : std::min (fastest[i], result.seconds);
             gains[i] = result.gain;
         }
@@ -183,7 +197,7 @@ int main (int argc, char** argv)
 
     for (size_t i = 0; i < list.size(); ++i)
     {
-        const auto quiet = runProgramme (world.get(), list[i].uri == peerUri ? peer : zolqjr, map, list[i], programme, quietScale);
+        const auto quiet = runProgramme (map, list[i], programme, quietScale);
         const double reduction = 20.0 * std::log10 (quiet.gain / gains[i]);
         const double ns = fastest[i] / frames * 1e9;
         std::printf ("| %s | %.1f dB | %.1f | %.2f |\n", list[i].label.c_str(), reduction, ns, ns / peerNs);

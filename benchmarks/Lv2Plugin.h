@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
-/** One instance of an LV2 plug-in as an offline host runs it: the features JUCE-built plug-ins
-    require (urid:map, options with the block lengths, boundedBlockLength), every port connected
-    to a buffer of its own, control ports at their defaults unless set, and patch:Set messages
-    on the control atom input for plug-ins whose parameters are properties. */
+/** One instance of an LV2 plug-in as an offline host runs it: the features a typical host gives
+    (urid:map, options with the block lengths, boundedBlockLength), every port connected to a
+    buffer of its own, control ports at their defaults unless set, and patch:Set messages on the
+    atom input for plug-ins whose parameters are properties (JUCE-built ones, such as earlier
+    versions of ours). */
 class Lv2Plugin
 {
 public:

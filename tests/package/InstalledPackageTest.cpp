@@ -44,7 +44,15 @@ double rms (const juce::AudioBuffer<float>& buffer)
     return std::sqrt (sum / (buffer.getNumChannels() * buffer.getNumSamples()));
 }
 
-class InstalledPackageTest : public ::testing::TestWithParam<Format>
+// The VST3, and each of the LV2 bundle's two plug-ins.
+struct Installed
+{
+    Format format;
+    int numChannels;
+    const char* name;
+};
+
+class InstalledPackageTest : public ::testing::TestWithParam<Installed>
 {
 };
 }
@@ -53,22 +61,25 @@ class InstalledPackageTest : public ::testing::TestWithParam<Format>
 // parameters are there and the signal path runs.
 TEST_P (InstalledPackageTest, LoadsFromTheRootAndCompresses)
 {
-    const auto bundle = installedBundle (GetParam());
+    const auto [format, numChannels, name] = GetParam();
+    const auto bundle = installedBundle (format);
     ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
 
     juce::String error;
-    auto plugin = HostedPlugin::load (GetParam(), bundle, sampleRate, blockSize, error);
+    auto plugin = HostedPlugin::load (format, bundle, sampleRate, blockSize, error, numChannels);
     ASSERT_NE (plugin, nullptr) << error;
     EXPECT_TRUE (mapsModuleFrom (bundle)) << "no module from " << bundle.getFullPathName() << " is loaded";
-    EXPECT_EQ (plugin->getName(), juce::String ("ZOLQjr"));
+    EXPECT_EQ (plugin->getName(), juce::String (name));
+    ASSERT_EQ (plugin->getMainBusNumInputChannels(), numChannels);
 
+    // Set once prepared: JUCE's LV2 host makes a new instance in prepareToPlay from a state of
+    // the ports, which a parameter reaches only in a processed block.
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (sampleRate, blockSize);
     auto* compress = HostedPlugin::findParameter (*plugin, "Compress");
     ASSERT_NE (compress, nullptr);
     compress->setValueNotifyingHost (1.0f);
-
-    plugin->enableAllBuses();
-    plugin->prepareToPlay (sampleRate, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
     double inputRms = 0.0, outputRms = 0.0;
     for (int block = 0; block < blocks; ++block)
@@ -76,7 +87,7 @@ TEST_P (InstalledPackageTest, LoadsFromTheRootAndCompresses)
         for (int i = 0; i < blockSize; ++i)
         {
             const auto phase = juce::MathConstants<double>::twoPi * 1000.0 * (block * blockSize + i) / sampleRate;
-            for (int channel = 0; channel < 2; ++channel)
+            for (int channel = 0; channel < numChannels; ++channel)
                 buffer.setSample (channel, i, 0.5f * (float) std::sin (phase));
         }
         inputRms = rms (buffer);
@@ -92,5 +103,9 @@ TEST_P (InstalledPackageTest, LoadsFromTheRootAndCompresses)
     EXPECT_GT (outputRms, 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, InstalledPackageTest, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return std::string (HostedPlugin::nameOf (info.param)); });
+INSTANTIATE_TEST_SUITE_P (Plugins, InstalledPackageTest,
+                          ::testing::Values (Installed { Format::vst3, 2, "ZOLQjr" }, Installed { Format::lv2, 2, "ZOLQjr" },
+                                             Installed { Format::lv2, 1, "ZOLQjr Mono" }),
+                          [] (const auto& info) {
+                              return std::string (HostedPlugin::nameOf (info.param.format)) + (info.param.numChannels == 1 ? "Mono" : "Stereo");
+                          });

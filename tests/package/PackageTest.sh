@@ -56,6 +56,26 @@ install)
         [ -e "$root/$path" ] || { echo "missing from the package: /$path" >&2; exit 1; }
     done
 
+    # The LV2 bundle: its description, the plug-ins' binary, and the window's where the
+    # description names one; nothing of JUCE's generated LV2 is left in it.
+    lv2=$root/usr/lib/lv2/ZOLQjr.lv2
+    for file in manifest.ttl ZOLQjr.ttl ZOLQjr.so; do
+        [ -f "$lv2/$file" ] || { echo "missing from the package: /usr/lib/lv2/ZOLQjr.lv2/$file" >&2; exit 1; }
+    done
+    if grep -q 'ZOLQjr_ui.so' "$lv2/manifest.ttl"; then
+        for file in ZOLQjr_ui.so ZOLQjr_ui.ttl; do
+            [ -f "$lv2/$file" ] || { echo "the manifest names the window, but $file is not in the package" >&2; exit 1; }
+        done
+    fi
+    for file in "$lv2"/*; do
+        case $(basename "$file") in
+        manifest.ttl | ZOLQjr.ttl | ZOLQjr.so | ZOLQjr_ui.ttl | ZOLQjr_ui.so) ;;
+        *) echo "unexpected file in the LV2 bundle: $(basename "$file")" >&2; exit 1 ;;
+        esac
+    done
+    grep -q 'https://quillmoor.com/plugins/zolqjr-mono' "$lv2/manifest.ttl" \
+        || { echo "the installed LV2 manifest names no mono plug-in" >&2; exit 1; }
+
     # The menu entry starts an installed program and shows an installed icon (at least at 48x48,
     # the size every desktop looks for first).
     desktop=$root/usr/share/applications/com.quillmoor.zolqjr.desktop
