@@ -382,7 +382,9 @@ TEST_P (Lv2ControlPortTest, StateSavedThroughLilvRestoresThePortValues)
     EXPECT_EQ (lilv_state_get_num_properties (state), 0u);
 
     // Through a file, as a host keeps a session.
-    const auto folder = ::testing::TempDir() + "zolqjr-lv2-state-" + std::to_string (channels());
+    // A folder of its own: the same test may run in another build at the same time.
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zolqjr-lv2-state-" + juce::Uuid().toString());
+    const auto folder = scratch.getFullPathName().toStdString();
     ASSERT_EQ (lilv_state_save (bundle.world(), bundle.mapFeature(), bundle.unmapFeature(), state, nullptr, folder.c_str(), "state.ttl"), 0);
     lilv_state_free (state);
     state = lilv_state_new_from_file (bundle.world(), bundle.mapFeature(), nullptr, (folder + "/state.ttl").c_str());
@@ -392,6 +394,7 @@ TEST_P (Lv2ControlPortTest, StateSavedThroughLilvRestoresThePortValues)
     ASSERT_TRUE (restored.isValid());
     restored.restoreState (*state);
     lilv_state_free (state);
+    scratch.deleteRecursively();
     for (const auto& [symbol, value] : values)
         EXPECT_EQ (restored.control (symbol), value) << symbol;
 }
