@@ -10,6 +10,7 @@ namespace
 constexpr const char* prefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
                                  "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
                                  "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                 "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
                                  "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
                                  "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -94,10 +95,28 @@ void writeControlPort (std::ostringstream& out, uint32_t index)
     }
 }
 
-void writeAudioPort (std::ostringstream& out, uint32_t index, bool isInput, const char* symbol, const char* name)
+// The audio ports in a group each way, with each channel's designation, so that hosts know
+// the stereo plug-in's ports as left and right and the mono one's as a centre channel.
+void writeAudioPort (std::ostringstream& out, const Plugin& plugin, uint32_t channel, bool isInput)
 {
+    const bool stereo = plugin.numChannels == 2;
+    const char* direction = isInput ? "in" : "out";
+    const auto index = isInput ? Lv2Ports::audioInput (channel) : Lv2Ports::audioOutput (plugin.numChannels, channel);
+    const std::string symbol = std::string (direction) + (stereo ? (channel == 0 ? "_l" : "_r") : "");
+    const std::string name = std::string (stereo ? (channel == 0 ? "Left " : "Right ") : "") + (isInput ? "In" : "Out");
+
     out << "\t\ta lv2:" << (isInput ? "InputPort" : "OutputPort") << " , lv2:AudioPort ;\n\t\tlv2:index " << index
-        << " ;\n\t\tlv2:symbol \"" << symbol << "\" ;\n\t\tlv2:name \"" << name << "\" ;\n";
+        << " ;\n\t\tlv2:symbol \"" << symbol << "\" ;\n\t\tlv2:name \"" << name << "\" ;\n"
+        << "\t\tpg:group <" << plugin.uri << "#" << direction << "> ;\n\t\tlv2:designation pg:"
+        << (stereo ? (channel == 0 ? "left" : "right") : "center") << " ;\n";
+}
+
+void writePortGroups (std::ostringstream& out, const Plugin& plugin)
+{
+    const char* type = plugin.numChannels == 2 ? "pg:StereoGroup" : "pg:MonoGroup";
+    out << "<" << plugin.uri << "#in>\n\ta " << type << " , pg:InputGroup ;\n\tlv2:symbol \"in\" ;\n\trdfs:label \"Input\" .\n\n"
+        << "<" << plugin.uri << "#out>\n\ta " << type << " , pg:OutputGroup ;\n\tlv2:symbol \"out\" ;\n\trdfs:label \"Output\" ;\n"
+        << "\tpg:source <" << plugin.uri << "#in> .\n\n";
 }
 
 void writePlugin (std::ostringstream& out, const Plugin& plugin, Lv2Description::Version version, bool withUi)
@@ -122,21 +141,14 @@ void writePlugin (std::ostringstream& out, const Plugin& plugin, Lv2Description:
         separator = "\t] , [\n";
     }
 
-    const bool stereo = plugin.numChannels == 2;
-    const char* inputs[][2] = { { "in_l", "Left In" }, { "in_r", "Right In" } };
-    const char* outputs[][2] = { { "out_l", "Left Out" }, { "out_r", "Right Out" } };
-    for (uint32_t channel = 0; channel < plugin.numChannels; ++channel)
-    {
-        out << separator;
-        writeAudioPort (out, Lv2Ports::audioInput (channel), true, stereo ? inputs[channel][0] : "in", stereo ? inputs[channel][1] : "In");
-    }
-    for (uint32_t channel = 0; channel < plugin.numChannels; ++channel)
-    {
-        out << separator;
-        writeAudioPort (out, Lv2Ports::audioOutput (plugin.numChannels, channel), false,
-                        stereo ? outputs[channel][0] : "out", stereo ? outputs[channel][1] : "Out");
-    }
+    for (const bool isInput : { true, false })
+        for (uint32_t channel = 0; channel < plugin.numChannels; ++channel)
+        {
+            out << separator;
+            writeAudioPort (out, plugin, channel, isInput);
+        }
     out << "\t] .\n\n";
+    writePortGroups (out, plugin);
 }
 }
 
