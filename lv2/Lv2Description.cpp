@@ -175,10 +175,13 @@ std::string Lv2Description::plugins (Version version, bool withUi)
 std::string Lv2Description::ui()
 {
     std::ostringstream out;
-    out << prefixes << "<" << Lv2Ports::uiUri << ">\n\ta ui:X11UI ;\n"
+    // The host's display scale arrives as the ui:scaleFactor option, at instantiation and later.
+    out << prefixes << "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n\n"
+        << "<" << Lv2Ports::uiUri << ">\n\ta ui:X11UI ;\n"
         << "\tlv2:requiredFeature ui:idleInterface ;\n"
-        << "\tlv2:optionalFeature ui:parent , ui:resize , ui:touch ;\n"
-        << "\tlv2:extensionData ui:idleInterface , ui:resize ;\n"
+        << "\tlv2:optionalFeature ui:parent , ui:resize , ui:touch , opts:options , urid:map ;\n"
+        << "\tlv2:extensionData ui:idleInterface , ui:resize , opts:interface ;\n"
+        << "\topts:supportedOption ui:scaleFactor ;\n"
         << "\tui:portNotification ";
     const char* separator = "";
     for (const auto& plugin : pluginList)

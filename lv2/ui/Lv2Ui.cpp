@@ -1,5 +1,7 @@
 #include "lv2/ui/Lv2Ui.h"
 
+#include <lv2/atom/atom.h>
+
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -10,9 +12,21 @@ Lv2Ui::Lv2Ui (LV2UI_Write_Function write, LV2UI_Controller controller, const Hos
       editor (std::make_unique<Editor> (shadow)),
       hostResize (features.resize)
 {
-    editor->addToDesktop (0, features.parentWindow);
-    editor->setVisible (true);
+    if (features.map != nullptr && features.map->map != nullptr)
+    {
+        scaleFactorUrid = features.map->map (features.map->handle, LV2_UI__scaleFactor);
+        floatUrid = features.map->map (features.map->handle, LV2_ATOM__Float);
+    }
+    if (const auto hostScale = scaleIn (features.options); hostScale > 0.0f)
+        scale = hostScale;
+
+    window.addAndMakeVisible (*editor);
+    editor->setScaleFactor (scale);
+    fitWindowToEditor();
+    window.addToDesktop (0, features.parentWindow);
+    window.setVisible (true);
     editor->addComponentListener (this);
+    window.addComponentListener (this);
 
     reportSize();
     bridge.writeMeterSetting();
@@ -20,13 +34,14 @@ Lv2Ui::Lv2Ui (LV2UI_Write_Function write, LV2UI_Controller controller, const Hos
 
 Lv2Ui::~Lv2Ui()
 {
+    window.removeComponentListener (this);
     editor->removeComponentListener (this);
     editor.reset();
 }
 
 LV2UI_Widget Lv2Ui::widget() const
 {
-    return editor->getWindowHandle();
+    return window.getWindowHandle();
 }
 
 void Lv2Ui::portEvent (uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
@@ -44,11 +59,11 @@ int Lv2Ui::idle()
     return 0;
 }
 
-// The sizes scale the standard one, so the nearest is found by width; it is not stored as
-// the user's choice, which only the window's menu makes.
+// The sizes scale the standard one, so the nearest is found by width, in the X window's pixels
+// at the host's scale; it is not stored as the user's choice, which only the window's menu makes.
 int Lv2Ui::resizeFromHost (int width, int height)
 {
-    const auto standardWidth = (double) editor->getWidth() * 100.0 / editor->getWindowSize();
+    const auto standardWidth = (double) editor->getWidth() * 100.0 / editor->getWindowSize() * scale;
     auto nearest = editor->getWindowSize();
     auto nearestDistance = std::numeric_limits<double>::max();
     for (const auto percent : Editor::windowSizes)
@@ -61,12 +76,86 @@ int Lv2Ui::resizeFromHost (int width, int height)
         }
     }
 
-    const auto before = editor->getBounds();
+    const auto before = window.getBounds();
     editor->setWindowSize (nearest);
     // An unchanged window tells the host its size here; a changed one through the listener.
-    if (editor->getBounds() == before && (width != before.getWidth() || height != before.getHeight()))
+    if (window.getBounds() == before && (width != before.getWidth() || height != before.getHeight()))
         reportSize();
     return 0;
+}
+
+uint32_t Lv2Ui::getOptions (LV2_Options_Option* options) const
+{
+    uint32_t status = LV2_OPTIONS_SUCCESS;
+    for (auto* option = options; option != nullptr && option->key != 0; ++option)
+    {
+        if (scaleFactorUrid == 0 || option->key != scaleFactorUrid)
+            status |= LV2_OPTIONS_ERR_BAD_KEY;
+        else if (option->context != LV2_OPTIONS_INSTANCE || option->subject != 0)
+            status |= LV2_OPTIONS_ERR_BAD_SUBJECT;
+        else
+        {
+            option->size = sizeof (float);
+            option->type = floatUrid;
+            option->value = &scale;
+        }
+    }
+    return status;
+}
+
+uint32_t Lv2Ui::setOptions (const LV2_Options_Option* options)
+{
+    uint32_t status = LV2_OPTIONS_SUCCESS;
+    if (const auto hostScale = scaleIn (options, &status); hostScale > 0.0f)
+        applyScale (hostScale);
+    return status;
+}
+
+float Lv2Ui::scaleIn (const LV2_Options_Option* options, uint32_t* status) const
+{
+    auto found = 0.0f;
+    uint32_t result = LV2_OPTIONS_SUCCESS;
+    for (auto* option = options; option != nullptr && option->key != 0; ++option)
+    {
+        if (scaleFactorUrid == 0 || option->key != scaleFactorUrid)
+        {
+            result |= LV2_OPTIONS_ERR_BAD_KEY;
+            continue;
+        }
+        if (option->context != LV2_OPTIONS_INSTANCE || option->subject != 0)
+        {
+            result |= LV2_OPTIONS_ERR_BAD_SUBJECT;
+            continue;
+        }
+        const auto value = option->type == floatUrid && option->size == sizeof (float) && option->value != nullptr
+                               ? *static_cast<const float*> (option->value)
+                               : std::numeric_limits<float>::quiet_NaN();
+        // NaN fails both comparisons.
+        if (! (value >= minimumScale && value <= maximumScale))
+        {
+            result |= LV2_OPTIONS_ERR_BAD_VALUE;
+            continue;
+        }
+        found = value;
+    }
+    if (status != nullptr)
+        *status |= result;
+    return found;
+}
+
+// The Editor's own transform, as the VST3 wrapper sets it; the window takes the scaled size and
+// tells the host through the listener when it changes.
+void Lv2Ui::applyScale (float newScale)
+{
+    scale = newScale;
+    editor->setScaleFactor (scale);
+    fitWindowToEditor();
+}
+
+void Lv2Ui::fitWindowToEditor()
+{
+    const auto area = editor->getBoundsInParent();
+    window.setSize (area.getRight(), area.getBottom());
 }
 
 float Lv2Ui::shownValue (uint32_t port) const
@@ -119,7 +208,7 @@ bool Lv2Ui::controlCentre (uint32_t port, int& x, int& y) const
     if (control == nullptr)
         return false;
 
-    const auto centre = editor->getLocalArea (control, control->getLocalBounds()).getCentre();
+    const auto centre = window.getLocalArea (control, control->getLocalBounds()).getCentre();
     x = centre.x;
     y = centre.y;
     return true;
@@ -133,11 +222,17 @@ int Lv2Ui::windowSize() const
 void Lv2Ui::reportSize()
 {
     if (hostResize != nullptr && hostResize->ui_resize != nullptr)
-        hostResize->ui_resize (hostResize->handle, editor->getWidth(), editor->getHeight());
+        hostResize->ui_resize (hostResize->handle, window.getWidth(), window.getHeight());
 }
 
-void Lv2Ui::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+// The Editor's own size (the user's choice from its menu, a host's resize) sizes the window,
+// and the window's size goes to the host.
+void Lv2Ui::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
 {
-    if (wasResized)
+    if (! wasResized)
+        return;
+    if (&component == editor.get())
+        fitWindowToEditor();
+    else
         reportSize();
 }

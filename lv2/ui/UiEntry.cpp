@@ -6,7 +6,9 @@
 #include "lv2/ui/UiInspection.h"
 
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstring>
 
@@ -25,6 +27,8 @@ LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const 
     host.parentWindow = const_cast<void*> (findLv2Feature (features, LV2_UI__parent));
     host.resize = static_cast<const LV2UI_Resize*> (findLv2Feature (features, LV2_UI__resize));
     host.touch = static_cast<const LV2UI_Touch*> (findLv2Feature (features, LV2_UI__touch));
+    host.map = static_cast<const LV2_URID_Map*> (findLv2Feature (features, LV2_URID__map));
+    host.options = static_cast<const LV2_Options_Option*> (findLv2Feature (features, LV2_OPTIONS__options));
 
     auto* ui = new Lv2Ui (write, controller, host);
     *widget = ui->widget();
@@ -45,6 +49,11 @@ const void* extensionData (const char* uri)
     static const LV2UI_Resize resize { nullptr, [] (LV2UI_Feature_Handle handle, int width, int height) {
                                           return uiOf (handle).resizeFromHost (width, height);
                                       } };
+    // The host's display scale (ui:scaleFactor) while the window is open.
+    static const LV2_Options_Interface options {
+        [] (LV2_Handle handle, LV2_Options_Option* list) { return uiOf (handle).getOptions (list); },
+        [] (LV2_Handle handle, const LV2_Options_Option* list) { return uiOf (handle).setOptions (list); },
+    };
     static const UiInspection::Interface inspection {
         [] (LV2UI_Handle handle, uint32_t port) { return uiOf (handle).shownValue (port); },
         [] (LV2UI_Handle handle) { return uiOf (handle).needlePosition(); },
@@ -56,6 +65,8 @@ const void* extensionData (const char* uri)
         return &idle;
     if (std::strcmp (uri, LV2_UI__resize) == 0)
         return &resize;
+    if (std::strcmp (uri, LV2_OPTIONS__interface) == 0)
+        return &options;
     if (std::strcmp (uri, UiInspection::uri) == 0)
         return &inspection;
     return nullptr;

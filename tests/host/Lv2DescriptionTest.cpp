@@ -17,6 +17,7 @@ constexpr const char* doap = "http://usefulinc.com/ns/doap#";
 constexpr const char* pprops = "http://lv2plug.in/ns/ext/port-props#";
 constexpr const char* units = "http://lv2plug.in/ns/extensions/units#";
 constexpr const char* uiNs = "http://lv2plug.in/ns/extensions/ui#";
+constexpr const char* opts = "http://lv2plug.in/ns/ext/options#";
 constexpr const char* stereoUri = "https://quillmoor.com/plugins/zolqjr";
 constexpr const char* monoUri = "https://quillmoor.com/plugins/zolqjr-mono";
 constexpr const char* uiUri = "https://quillmoor.com/plugins/zolqjr#ui";
@@ -201,14 +202,32 @@ TEST_P (Lv2DescriptionTest, WindowIsAnX11UiOfItsOwnBinaryWhereBuilt)
     EXPECT_EQ (binary.filename(), "ZOLQjr_ui.so");
     EXPECT_TRUE (std::filesystem::exists (binary));
 
-    // Hosts other than JUCE's load the window only if they offer each feature it requires.
     lilv_world_load_resource (bundle.world(), lilv_ui_get_uri (ui));
-    auto* required = lilv_world_find_nodes (bundle.world(), lilv_ui_get_uri (ui), node (lv2, "requiredFeature"), nullptr);
-    std::vector<std::string> features;
-    LILV_FOREACH (nodes, i, required)
-    features.push_back (text (lilv_nodes_get (required, i)));
-    lilv_nodes_free (required);
-    EXPECT_EQ (features, std::vector<std::string> { std::string (uiNs) + "idleInterface" });
+    const auto objects = [&] (const char* ns, const char* predicate) {
+        auto* found = lilv_world_find_nodes (bundle.world(), lilv_ui_get_uri (ui), node (ns, predicate), nullptr);
+        std::vector<std::string> uris;
+        LILV_FOREACH (nodes, i, found)
+        uris.push_back (text (lilv_nodes_get (found, i)));
+        lilv_nodes_free (found);
+        std::sort (uris.begin(), uris.end());
+        return uris;
+    };
+    const auto has = [] (const std::vector<std::string>& uris, const std::string& uri) {
+        return std::find (uris.begin(), uris.end(), uri) != uris.end();
+    };
+
+    // Hosts other than JUCE's load the window only if they offer each feature it requires.
+    EXPECT_EQ (objects (lv2, "requiredFeature"), std::vector<std::string> { std::string (uiNs) + "idleInterface" });
+
+    // The host's display scale: the window lists ui:scaleFactor, reads it from the options
+    // feature (its keys mapped through urid:map) and takes changes through the options interface.
+    EXPECT_EQ (objects (opts, "supportedOption"), std::vector<std::string> { std::string (uiNs) + "scaleFactor" });
+    const auto optional = objects (lv2, "optionalFeature");
+    EXPECT_TRUE (has (optional, std::string (opts) + "options"));
+    EXPECT_TRUE (has (optional, "http://lv2plug.in/ns/ext/urid#map"));
+    const auto extensionData = objects (lv2, "extensionData");
+    EXPECT_TRUE (has (extensionData, std::string (opts) + "interface"));
+    EXPECT_TRUE (has (extensionData, std::string (uiNs) + "resize"));
     lilv_uis_free (uis);
 }
 

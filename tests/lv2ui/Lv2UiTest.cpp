@@ -10,11 +10,15 @@
 #include "tests/lv2ui/UiHost.h"
 
 #include <gtest/gtest.h>
+#include <lv2/options/options.h>
 
 #include <algorithm>
 #include <cmath>
 #include <dlfcn.h>
 #include <filesystem>
+#include <limits>
+#include <lv2/atom/atom.h>
+#include <optional>
 
 namespace
 {
@@ -28,6 +32,13 @@ std::pair<int, int> sizeAt (int percent)
     const auto factor = (float) percent / 100.0f;
     const auto scale = (float) Layout::artwork::windowScale;
     return { (int) ((float) Layout::artwork::width * scale * factor), (int) ((float) Layout::artwork::height * scale * factor) };
+}
+
+// The X window's size at a window size and the host's scale: the Editor's size scaled, rounded up.
+std::pair<int, int> sizeAt (int percent, float hostScale)
+{
+    const auto [width, height] = sizeAt (percent);
+    return { (int) std::ceil ((float) width * hostScale), (int) std::ceil ((float) height * hostScale) };
 }
 
 std::vector<Event> eventsOfKind (const UiHost& host, Event::Kind kind)
@@ -47,6 +58,12 @@ protected:
     XTestInput input;
 
     void SetUp() override { ASSERT_TRUE (input.isOpen()) << "no X display"; }
+
+    static bool waitForWidgetSize (UiHost& host, std::pair<int, int> expected)
+    {
+        int width = 0, height = 0;
+        return host.waitFor ([&] { return host.widgetSize (width, height) && std::make_pair (width, height) == expected; });
+    }
 
     // Opens a window and waits until it shows, with the log of its opening cleared.
     std::unique_ptr<UiHost> open (const UiHost::Options& options = stereo())
@@ -175,6 +192,42 @@ TEST_F (Lv2UiTest, NeedleFollowsTheMeterPorts)
     EXPECT_FALSE (sameValue (meterToNeedle (cases[0].reading), meterToNeedle (cases[2].reading)));
 }
 
+TEST_F (Lv2UiTest, NeedleFallsToRestWhenTheMeterPortsFallSilentAndFollowsTheModeThere)
+{
+    auto host = open();
+    const auto grRest = meterToNeedle (Lv2Ports::gainReductionReading (0.0f));
+    const auto outRest = meterToNeedle (Lv2Ports::outputLevelReading (-40.0f));
+    struct Case
+    {
+        float meterMode;
+        uint32_t port;
+        float decibels;
+        float rest;
+    };
+    const Case cases[] = {
+        { 0.0f, Lv2Ports::gainReduction, 20.0f, grRest },
+        { 1.0f, Lv2Ports::outputLevel, 3.0f, outRest },
+    };
+    for (const auto& c : cases)
+    {
+        // A running host sends the meters' values over and over; then it stops.
+        host->portEvent (Lv2Ports::meterMode, c.meterMode);
+        const auto held = meterToNeedle (c.port == Lv2Ports::gainReduction ? Lv2Ports::gainReductionReading (c.decibels)
+                                                                           : Lv2Ports::outputLevelReading (c.decibels));
+        EXPECT_TRUE (host->waitFor ([&] {
+            host->portEvent (c.port, c.decibels);
+            return sameValue (host->needlePosition(), held);
+        })) << "port "
+            << c.port;
+        EXPECT_TRUE (host->waitFor ([&] { return host->needlePosition() == c.rest; }))
+            << "port " << c.port << ": needle " << host->needlePosition() << ", rest " << c.rest;
+    }
+
+    // Stopped at rest, a switch of the meter mode shows the other meter's rest.
+    host->portEvent (Lv2Ports::meterMode, 0.0f);
+    EXPECT_TRUE (host->waitFor ([&] { return host->needlePosition() == grRest; })) << host->needlePosition();
+}
+
 TEST_F (Lv2UiTest, KnobDragWritesPlainValuesInsideATouch)
 {
     auto host = open();
@@ -279,6 +332,105 @@ TEST_F (Lv2UiTest, OpensAtTheUsersSizeAndSnapsTheHostsResize)
         EXPECT_EQ (host->windowSize(), r.snappedTo);
     }
     EXPECT_EQ (readWindowSize (getSettingsFile()), 200) << "the last size the user chose";
+}
+
+// The host's display scale in the options feature multiplies the user's window size; without
+// urid:map the window cannot read the option and stays at scale 1.
+TEST_F (Lv2UiTest, OpensAtTheHostsScaleTimesTheUsersSize)
+{
+    struct Case
+    {
+        int percent;
+        std::optional<float> offered;
+        bool offerMap;
+        float expected;
+    };
+    const Case cases[] = {
+        { 100, std::nullopt, true, 1.0f },
+        { 100, 2.0f, true, 2.0f },
+        { 125, 2.0f, true, 2.0f },
+        { 200, 1.5f, true, 1.5f },
+        { 150, 0.0f, true, 1.0f }, // refused
+        { 150, 2.0f, false, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (writeWindowSize (getSettingsFile(), c.percent));
+        auto options = stereo();
+        options.scaleFactor = c.offered;
+        options.offerMap = c.offerMap;
+        UiHost host (options);
+        const auto label = std::to_string (c.percent) + " % at scale " + std::to_string (c.offered.value_or (-1.0f))
+                           + (c.offerMap ? "" : " without urid:map");
+        ASSERT_TRUE (host.waitUntilShown()) << label;
+        ASSERT_TRUE (host.hasOptionsInterface());
+
+        const auto expected = sizeAt (c.percent, c.expected);
+        EXPECT_EQ (host.windowSize(), c.percent) << label;
+        EXPECT_EQ (host.requestedSizes.back(), expected) << label;
+        EXPECT_TRUE (waitForWidgetSize (host, expected)) << label;
+        if (c.offerMap)
+            EXPECT_EQ (host.scaleFactor(), c.expected) << label;
+        else
+        {
+            EXPECT_EQ (host.scaleFactor(), std::nullopt) << label;
+            host.requestedSizes.clear();
+            EXPECT_NE (host.setScaleFactor (2.0f), (uint32_t) LV2_OPTIONS_SUCCESS);
+            host.idle();
+            EXPECT_TRUE (host.requestedSizes.empty()) << label;
+        }
+    }
+}
+
+// A host changes the scale while the window is open (the options interface's set): the window
+// grows or shrinks, tells the host its new size, takes input where it draws its controls and
+// snaps the host's resizes to its sizes at that scale. Values no display has are refused.
+TEST_F (Lv2UiTest, FollowsTheHostsScaleThroughTheOptionsInterface)
+{
+    auto host = open();
+    ASSERT_TRUE (host->hasOptionsInterface());
+    for (const auto scale : { 2.0f, 1.0f, 1.5f })
+    {
+        host->requestedSizes.clear();
+        EXPECT_EQ (host->setScaleFactor (scale), (uint32_t) LV2_OPTIONS_SUCCESS);
+        EXPECT_TRUE (host->waitFor ([&] { return ! host->requestedSizes.empty(); })) << scale;
+        EXPECT_EQ (host->requestedSizes.back(), sizeAt (100, scale)) << scale;
+        EXPECT_TRUE (waitForWidgetSize (*host, sizeAt (100, scale))) << scale;
+        EXPECT_EQ (host->scaleFactor(), scale);
+    }
+
+    // At 1.5 the whole window is on the test's screen.
+    click (*host, Lv2Ports::enabled);
+    ASSERT_TRUE (waitForRelease (*host, Lv2Ports::enabled)) << "POWER takes a click where it is drawn at scale 1.5";
+    EXPECT_EQ (eventsOfKind (*host, Event::write).at (0).value, 0.0f);
+
+    host->requestedSizes.clear();
+    EXPECT_EQ (host->resizeWindow (sizeAt (125, 1.5f).first + 5, sizeAt (125, 1.5f).second), 0);
+    EXPECT_TRUE (host->waitFor ([&] { return ! host->requestedSizes.empty(); }));
+    EXPECT_EQ (host->requestedSizes.back(), sizeAt (125, 1.5f));
+    EXPECT_EQ (host->windowSize(), 125);
+
+    struct Refused
+    {
+        float value;
+        const char* type;
+    };
+    const Refused refused[] = {
+        { 0.0f, LV2_ATOM__Float },
+        { -2.0f, LV2_ATOM__Float },
+        { std::numeric_limits<float>::quiet_NaN(), LV2_ATOM__Float },
+        { std::numeric_limits<float>::infinity(), LV2_ATOM__Float },
+        { 100.0f, LV2_ATOM__Float },
+        { 1.0f, LV2_ATOM__Int },
+    };
+    host->requestedSizes.clear();
+    for (const auto& r : refused)
+        EXPECT_EQ (host->setScaleFactor (r.value, r.type), (uint32_t) LV2_OPTIONS_ERR_BAD_VALUE) << r.value << " " << r.type;
+    EXPECT_EQ (host->setOption ("http://lv2plug.in/ns/ext/parameters#sampleRate", 44100.0f), (uint32_t) LV2_OPTIONS_ERR_BAD_KEY);
+    host->idle();
+    EXPECT_TRUE (host->requestedSizes.empty());
+    EXPECT_EQ (host->scaleFactor(), 1.5f);
+    EXPECT_TRUE (waitForWidgetSize (*host, sizeAt (125, 1.5f)));
 }
 
 TEST_F (Lv2UiTest, TwoWindowsAtOnceEachWithItsOwnPorts)

@@ -5,11 +5,15 @@
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -30,8 +34,25 @@ struct UiHost::Native
     Display* display = nullptr;
     Window parent = 0;
 
+    const LV2_Options_Interface* options = nullptr;
+
     LV2UI_Resize hostResize {};
     LV2UI_Touch hostTouch {};
+
+    // urid:map: URIDs counted from 1 in the order first asked for.
+    std::map<std::string, LV2_URID> urids;
+    LV2_URID_Map map { this, [] (LV2_URID_Map_Handle self, const char* uri) {
+                          auto& known = static_cast<Native*> (self)->urids;
+                          return known.emplace (uri, (LV2_URID) known.size() + 1).first->second;
+                      } };
+    LV2_URID urid (const char* uri) { return map.map (map.handle, uri); }
+
+    uint32_t set (const char* keyUri, float value, const char* typeUri)
+    {
+        const LV2_Options_Option list[] = { { LV2_OPTIONS_INSTANCE, 0, urid (keyUri), sizeof (float), urid (typeUri), &value },
+                                            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+        return options->set (handle, list);
+    }
 };
 
 UiHost::UiHost (const Options& options)
@@ -67,9 +88,24 @@ UiHost::UiHost (const Options& options)
     const LV2_Feature idleFeature { LV2_UI__idleInterface, nullptr };
     const LV2_Feature resizeFeature { LV2_UI__resize, &n.hostResize };
     const LV2_Feature touchFeature { LV2_UI__touch, &n.hostTouch };
-    std::vector<const LV2_Feature*> features { &parentFeature, &idleFeature, &resizeFeature };
+    const LV2_Feature mapFeature { LV2_URID__map, &n.map };
+    // As hosts give it: the sample rate too, which the window does not take.
+    const float sampleRate = 48000.0f;
+    const float scale = options.scaleFactor.value_or (1.0f);
+    std::vector<LV2_Options_Option> optionList {
+        { LV2_OPTIONS_INSTANCE, 0, n.urid ("http://lv2plug.in/ns/ext/parameters#sampleRate"), sizeof (float),
+          n.urid (LV2_ATOM__Float), &sampleRate }
+    };
+    if (options.scaleFactor)
+        optionList.push_back ({ LV2_OPTIONS_INSTANCE, 0, n.urid (LV2_UI__scaleFactor), sizeof (float), n.urid (LV2_ATOM__Float), &scale });
+    optionList.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
+    const LV2_Feature optionsFeature { LV2_OPTIONS__options, optionList.data() };
+
+    std::vector<const LV2_Feature*> features { &parentFeature, &idleFeature, &resizeFeature, &optionsFeature };
     if (options.offerTouch)
         features.push_back (&touchFeature);
+    if (options.offerMap)
+        features.push_back (&mapFeature);
     features.push_back (nullptr);
 
     const auto write = [] (LV2UI_Controller host, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
@@ -87,6 +123,7 @@ UiHost::UiHost (const Options& options)
     n.idle = static_cast<const LV2UI_Idle_Interface*> (n.descriptor->extension_data (LV2_UI__idleInterface));
     n.uiResize = static_cast<const LV2UI_Resize*> (n.descriptor->extension_data (LV2_UI__resize));
     n.inspection = static_cast<const UiInspection::Interface*> (n.descriptor->extension_data (UiInspection::uri));
+    n.options = static_cast<const LV2_Options_Interface*> (n.descriptor->extension_data (LV2_OPTIONS__interface));
 }
 
 UiHost::~UiHost()
@@ -141,6 +178,26 @@ void UiHost::portEvent (uint32_t port, float value)
 int UiHost::resizeWindow (int width, int height)
 {
     return native->uiResize->ui_resize (native->handle, width, height);
+}
+
+bool UiHost::hasOptionsInterface() const
+{
+    return native->options != nullptr && native->options->get != nullptr && native->options->set != nullptr;
+}
+
+uint32_t UiHost::setScaleFactor (float value, const char* typeUri) { return native->set (LV2_UI__scaleFactor, value, typeUri); }
+
+uint32_t UiHost::setOption (const char* keyUri, float value) { return native->set (keyUri, value, LV2_ATOM__Float); }
+
+std::optional<float> UiHost::scaleFactor() const
+{
+    auto& n = *native;
+    LV2_Options_Option list[] = { { LV2_OPTIONS_INSTANCE, 0, n.urid (LV2_UI__scaleFactor), 0, 0, nullptr },
+                                  { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+    if (n.options->get (n.handle, list) != LV2_OPTIONS_SUCCESS || list[0].type != n.urid (LV2_ATOM__Float)
+        || list[0].size != sizeof (float) || list[0].value == nullptr)
+        return std::nullopt;
+    return *static_cast<const float*> (list[0].value);
 }
 
 float UiHost::shownValue (uint32_t port) const { return native->inspection->shownValue (native->handle, port); }

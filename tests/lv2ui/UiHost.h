@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 // A host for the built LV2 window, as an LV2 host embeds it: it loads ZOLQjr_ui.so, makes an X
-// window of its own as the window's parent, offers the idle interface, resize and touch, and
+// window of its own as the window's parent, offers the idle interface, resize, touch, urid:map
+// and the options feature (with the display scale, ui:scaleFactor, where one is given), and
 // keeps a log of what the window sends. Everything runs on the calling thread, which gives the
 // window its time through idle() (and through waitFor, which idles while it waits).
 class UiHost
@@ -17,6 +19,9 @@ public:
     {
         std::string pluginUri;
         bool offerTouch = true;
+        bool offerMap = true;
+        // The display scale in the options feature at instantiation; none without a value.
+        std::optional<float> scaleFactor = std::nullopt;
     };
 
     // What the window sent, in order: a port write or a touch of the host's touch feature.
@@ -48,6 +53,14 @@ public:
     void portEvent (uint32_t port, float value);
     // The host's resize of the window (the window's ui:resize extension data).
     int resizeWindow (int width, int height);
+
+    // The window's options interface: whether it offers one, a ui:scaleFactor sent with the
+    // given value type (an atom URI), and the scale it reports (none where get fails). The
+    // results are LV2_Options_Status bits.
+    bool hasOptionsInterface() const;
+    uint32_t setScaleFactor (float value, const char* typeUri = "http://lv2plug.in/ns/ext/atom#Float");
+    uint32_t setOption (const char* keyUri, float value);
+    std::optional<float> scaleFactor() const;
 
     // What the window shows, through its inspection interface.
     float shownValue (uint32_t port) const;
