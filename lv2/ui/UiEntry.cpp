@@ -4,6 +4,7 @@
 #include "lv2/Lv2Ports.h"
 #include "lv2/ui/Lv2Ui.h"
 #include "lv2/ui/UiInspection.h"
+#include "lv2/ui/XErrorTrap.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
@@ -30,29 +31,42 @@ LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const 
     host.map = static_cast<const LV2_URID_Map*> (findLv2Feature (features, LV2_URID__map));
     host.options = static_cast<const LV2_Options_Option*> (findLv2Feature (features, LV2_OPTIONS__options));
 
+    const XErrorTrap trap;
     auto* ui = new Lv2Ui (write, controller, host);
     *widget = ui->widget();
     return ui;
 }
 
-void cleanup (LV2UI_Handle handle) { delete &uiOf (handle); }
+void cleanup (LV2UI_Handle handle)
+{
+    const XErrorTrap trap;
+    delete &uiOf (handle);
+}
 
 void portEvent (LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
 {
+    const XErrorTrap trap;
     uiOf (handle).portEvent (port, bufferSize, format, buffer);
 }
 
 const void* extensionData (const char* uri)
 {
-    static const LV2UI_Idle_Interface idle { [] (LV2UI_Handle handle) { return uiOf (handle).idle(); } };
+    static const LV2UI_Idle_Interface idle { [] (LV2UI_Handle handle) {
+        const XErrorTrap trap;
+        return uiOf (handle).idle();
+    } };
     // The host passes the window's handle as the first argument.
     static const LV2UI_Resize resize { nullptr, [] (LV2UI_Feature_Handle handle, int width, int height) {
+                                          const XErrorTrap trap;
                                           return uiOf (handle).resizeFromHost (width, height);
                                       } };
     // The host's display scale (ui:scaleFactor) while the window is open.
     static const LV2_Options_Interface options {
         [] (LV2_Handle handle, LV2_Options_Option* list) { return uiOf (handle).getOptions (list); },
-        [] (LV2_Handle handle, const LV2_Options_Option* list) { return uiOf (handle).setOptions (list); },
+        [] (LV2_Handle handle, const LV2_Options_Option* list) {
+            const XErrorTrap trap;
+            return uiOf (handle).setOptions (list);
+        },
     };
     static const UiInspection::Interface inspection {
         [] (LV2UI_Handle handle, uint32_t port) { return uiOf (handle).shownValue (port); },

@@ -31,10 +31,15 @@ lv2lint)
     for specification in $(dpkg -L lv2-dev | grep -E '^/usr/lib/lv2/[^/]+\.lv2$'); do
         ln -s "$specification" "$work/spec/"
     done
+    # Without "ui" every test of the window is whitelisted. With it, only the window's reference
+    # to fork is: JUCE starts the desktop's browser through it when the settings panel's link is
+    # clicked (see README, "Validators").
+    ui_uri=$(sed -n 's/^<\(.*#ui\)>$/\1/p' "$bundle/manifest.ttl" | head -1)
     ui=()
     if [ "${2:-}" != ui ]; then
-        ui=(-u "$(sed -n 's/^<\(.*#ui\)>$/\1/p' "$bundle/manifest.ttl" | head -1)" -t '*')
-        [ "${ui[1]}" != "" ] || ui=()
+        [ -z "$ui_uri" ] || ui=(-u "$ui_uri" -t '*')
+    else
+        ui=(-u "$ui_uri" -t 'UI Fork')
     fi
     LV2_PATH=$work/spec "$validators/lv2lint" -S warn -E warn "${ui[@]}" -I "$bundle/" "$1"
     ;;
