@@ -31,12 +31,18 @@ double finiteOrSilence (double x) noexcept
 void AudioPath::designMeters (double sampleRate, bool slowGainReduction) noexcept
 {
     meterSampleRate = usableSampleRate (sampleRate);
-    outputMeterFilter.setupVuBallistics (meterSampleRate);
+    designMeterFilters (outputMeterFilter, grMeterFilter, meterSampleRate, slowGainReduction);
+}
+
+void AudioPath::designMeterFilters (MeterBallistics& outputMeter, MeterBallistics& gainReductionMeter,
+                                    double sampleRate, bool slowGainReduction) noexcept
+{
+    outputMeter.setupVuBallistics (sampleRate);
 
     if (slowGainReduction)
-        grMeterFilter.setupVuBallistics (meterSampleRate);
+        gainReductionMeter.setupVuBallistics (sampleRate);
     else
-        grMeterFilter.setupGainReductionBallistics (meterSampleRate);
+        gainReductionMeter.setupGainReductionBallistics (sampleRate);
 }
 
 void AudioPath::prepare (Timing timing, double sampleRate, double amount) noexcept

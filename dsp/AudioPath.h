@@ -39,6 +39,10 @@ public:
         meter the output meter's ballistics. Coefficients only. */
     void designMeters (double sampleRate, bool slowGainReduction) noexcept;
 
+    /** The meters' designs, for anything that must move a reading as these meters would. */
+    static void designMeterFilters (MeterBallistics& outputMeter, MeterBallistics& gainReductionMeter,
+                                    double sampleRate, bool slowGainReduction) noexcept;
+
     /** What a host's prepare does to the audio path: engine set-up, fade-in and hiss filters. */
     void prepare (Timing timing, double sampleRate, double amount) noexcept;
 

@@ -17,6 +17,13 @@ struct MeterBallistics
     /** Gain reduction: 5 Hz low-pass (Q 0.5), falls within 1 ms and recovers over 1.5 s. */
     void setupGainReductionBallistics (double sampleRate) noexcept;
 
+    /** Sets the state to what a long steady input of this value leaves: a reading that stood still. */
+    void settle (double value) noexcept
+    {
+        filter.x1 = filter.x2 = filter.y1 = filter.y2 = value;
+        envelope = value;
+    }
+
     /** Feeds one value and returns the reading (the envelope). */
     double process (double v) noexcept
     {

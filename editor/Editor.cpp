@@ -61,7 +61,9 @@ Editor::Editor (Processor& processorToEdit) : juce::AudioProcessorEditor (proces
     setWindowSize (readWindowSize (getSettingsFile()));
 
     setFixedSize();
-    startTimer (41);
+
+    seenBlocks = processorToEdit.blocksFinished.load (std::memory_order_acquire);
+    startTimer (timerPeriodMs);
 }
 
 Editor::~Editor()
@@ -135,14 +137,9 @@ void Editor::addFaceAndNeedle()
     needle->shadowImage = Artwork::needleShadow();
     needle->needleColour = juce::Colour (0xff4b4239);
 
-    // At rest the gain-reduction needle shows no reduction: the reading of 0 dB.
-    const auto restPosition
-        = plugin.vuModeParam->getIndex() == 0 ? meterToNeedle (Layout::needle::zeroDecibelReading) : 0.0f;
-    if (needle->needlePosition != restPosition)
-    {
-        needle->needlePosition = restPosition;
-        needle->repaint();
-    }
+    // The needle opens at rest: no reduction (the reading of 0 dB) or no output.
+    showNeedleAt (meterToNeedle (plugin.vuModeParam->getIndex() == 0 ? MeterRelease::restingGainReductionReading
+                                                                     : MeterRelease::restingVuReading));
 
     background = std::make_unique<ArtworkImageComponent>();
     addAndMakeVisible (*background);
@@ -335,19 +332,80 @@ void Editor::applyKnobMode (int mode)
             knob->knob.setSliderStyle (style);
 }
 
+double Editor::stopDelaySeconds() const
+{
+    return 2.0 * owner().lastBlockSeconds.load() + stoppedAfterTimerPeriods * timerPeriodMs * 0.001;
+}
+
+// While blocks come, the needle shows the reading of the meter mode the audio thread last ran.
 // A meter mode other than gain reduction or output keeps the needle where it is: mapping the
-// shown position through the meter scale again would make the needle creep.
+// shown position through the meter scale again would make the needle creep. Once blocks stop
+// coming (or before the first one), the readings fall to rest as the meter's own filters would
+// make them fall, and the needle shows the one of the mode chosen now.
 void Editor::moveNeedle()
 {
     auto& plugin = owner();
+    const auto now = clock();
+
+    const auto blocks = plugin.blocksFinished.load (std::memory_order_acquire);
+    if (! lastBlockSeenAt)
+        lastBlockSeenAt = now;
+
+    if (blocks != seenBlocks)
+    {
+        seenBlocks = blocks;
+        lastBlockSeenAt = now;
+        releasing = false;
+    }
+    else if (! releasing && (blocks == 0 || now - *lastBlockSeenAt > stopDelaySeconds()))
+    {
+        startRelease (now);
+    }
+
+    if (releasing)
+    {
+        showNeedleAt (releasedPosition (now));
+        return;
+    }
 
     const auto mode = plugin.vuMode.load();
     if (mode != 0 && mode != 1)
         return;
 
-    const auto reading = mode == 0 ? plugin.grMeterValue.load() : plugin.vuMeterValue.load();
-    const auto position = meterToNeedle (reading);
-    plugin.meterDisplayValue = (double) position;
+    showNeedleAt (meterToNeedle (mode == 0 ? plugin.grMeterValue.load() : plugin.vuMeterValue.load()));
+}
+
+void Editor::startRelease (double now)
+{
+    auto& plugin = owner();
+    releasing = true;
+    releasedUntil = now;
+    releaseSlowMeter = plugin.grMeterToVU.load();
+    meterRelease.design (plugin.getSampleRate(), releaseSlowMeter);
+    meterRelease.start (plugin.grMeterValue.load(), plugin.vuMeterValue.load());
+}
+
+float Editor::releasedPosition (double now)
+{
+    auto& plugin = owner();
+    if (plugin.grMeterToVU.load() != releaseSlowMeter)
+    {
+        releaseSlowMeter = ! releaseSlowMeter;
+        meterRelease.design (plugin.getSampleRate(), releaseSlowMeter);
+    }
+
+    meterRelease.advance (now - releasedUntil);
+    releasedUntil = now;
+
+    if (plugin.vuModeParam->getIndex() == 0)
+        return meterToNeedle (meterRelease.gainReductionAtRest() ? MeterRelease::restingGainReductionReading
+                                                                 : meterRelease.getGainReductionReading());
+    return meterToNeedle (meterRelease.vuAtRest() ? MeterRelease::restingVuReading : meterRelease.getVuReading());
+}
+
+void Editor::showNeedleAt (float position)
+{
+    owner().meterDisplayValue = (double) position;
 
     if (position != needle->needlePosition)
     {

@@ -10,17 +10,23 @@
 #include "TextButton_Param.h"
 #include "TextButton_Quillmoor.h"
 #include "VUneedleComponent.h"
+#include "dsp/MeterRelease.h"
 #include "processor/Processor.h"
 #include "resources/Layout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The plug-in window: the photographic front panel at a fixed scale with its knobs, lever,
 // POWER lamp and VU meter, and the global settings panel behind the logo. A 41 ms timer moves
-// the needle and applies the panel's working values while the user edits them.
+// the needle and applies the panel's working values while the user edits them. When the host
+// stops processing, the needle falls back to rest from where it stands, as the meter would in
+// silence.
 class Editor : public juce::AudioProcessorEditor, public juce::Button::Listener, public juce::Timer
 {
 public:
@@ -40,6 +46,15 @@ public:
     // Sets the size and keeps it in the user's settings file for every window opened later.
     void chooseWindowSize (int percent);
     static constexpr int windowSizes[] = { 100, 125, 150, 200 };
+
+    static constexpr int timerPeriodMs = 41;
+    // The host has stopped processing when no block has finished for this many timer periods
+    // beyond twice the last block's length.
+    static constexpr int stoppedAfterTimerPeriods = 6;
+    // How long after its last block the needle starts falling back to rest.
+    double stopDelaySeconds() const;
+    // The clock the needle's release runs on, in seconds. Tests set their own.
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
 
     // The panel's context menu: the window sizes, the current one ticked.
     juce::PopupMenu windowSizeMenu();
@@ -68,6 +83,15 @@ public:
 private:
     int windowSize = 100;
 
+    // The host's blocks as last seen, and the readings' fall to rest once they stop coming.
+    uint32_t seenBlocks = 0;
+    // Unset until the first tick, which reads the clock first.
+    std::optional<double> lastBlockSeenAt;
+    bool releasing = false;
+    bool releaseSlowMeter = false;
+    double releasedUntil = 0.0;
+    MeterRelease meterRelease;
+
     Processor& owner() const;
     void setFixedSize();
     float sizeFactor() const;
@@ -79,6 +103,10 @@ private:
     void applySensitivity (float sensitivity);
     void applyKnobMode (int mode);
     void moveNeedle();
+    void startRelease (double now);
+    // The needle's position from the released readings at this time, in the meter mode chosen now.
+    float releasedPosition (double now);
+    void showNeedleAt (float position);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

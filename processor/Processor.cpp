@@ -1,5 +1,6 @@
 #include "processor/Processor.h"
 
+#include "dsp/SampleRate.h"
 #include "dsp/ScopedFlushDenormals.h"
 #include "processor/DecibelValueText.h"
 #include "processor/ParameterTable.h"
@@ -99,6 +100,8 @@ void Processor::process (juce::AudioBuffer<Sample>& buffer, bool hostBypass)
     audioPath.recoverFromNonFiniteState();
     grMeterValue.store (audioPath.getGainReductionReading(), std::memory_order_relaxed);
     vuMeterValue.store (audioPath.getVuReading(), std::memory_order_relaxed);
+    lastBlockSeconds.store ((double) numSamples / usableSampleRate (getSampleRate()), std::memory_order_relaxed);
+    blocksFinished.fetch_add (1, std::memory_order_release);
 
     for (auto channel = numInputs; channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 
 // The plug-in's audio processor: buses, the five parameters, the single program, the
 // state block and the compressor's audio path.
@@ -28,6 +29,10 @@ public:
     std::atomic<double> grMeterValue { AudioPath::restingGainReductionReading };
     std::atomic<double> vuMeterValue { 0.0 };
     std::atomic<int> vuMode { 0 };
+    // Blocks finished so far and the last one's length: the editor sees from them when the host
+    // has stopped processing, and the readings with it.
+    std::atomic<uint32_t> blocksFinished { 0 };
+    std::atomic<double> lastBlockSeconds { 0.0 };
     // Written and read by the editor only.
     std::atomic<double> meterDisplayValue { 0.0 };
 

@@ -53,11 +53,15 @@ void PortBridge::portEvent (uint32_t port, float value)
         case Lv2Ports::enabled:
             setQuietly (*shadow.bypassParam, value < 0.5f ? 1.0f : 0.0f);
             break;
+        // The meter ports' events are the window's blocks: they stop when the host stops running
+        // the plug-in, and the needle then falls back to rest. Their length is not known.
         case Lv2Ports::gainReduction:
             shadow.grMeterValue = Lv2Ports::gainReductionReading (value);
+            shadow.blocksFinished.fetch_add (1, std::memory_order_release);
             break;
         case Lv2Ports::outputLevel:
             shadow.vuMeterValue = Lv2Ports::outputLevelReading (value);
+            shadow.blocksFinished.fetch_add (1, std::memory_order_release);
             break;
         default:
             // The meter setting is the user's, kept in the settings file: the window writes it.

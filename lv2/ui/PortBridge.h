@@ -12,7 +12,8 @@
     the shadow's parameters are written to the ports (plain port units; POWER is written as
     "enabled", the inverse of Bypass) and their gestures reach the host's touch feature; the
     host's port events move the parameters and the meter readings without writing anything
-    back. Runs on the host's UI thread. */
+    back; each meter port event counts as one of the shadow's blocks. Runs on the host's UI
+    thread. */
 class PortBridge : private juce::AudioProcessorListener
 {
 public:

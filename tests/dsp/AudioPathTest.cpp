@@ -1,4 +1,5 @@
 #include "dsp/AudioPath.h"
+#include "dsp/MeterRelease.h"
 
 #if ZOLQJR_FAST_ENGINE
     #include "StateLanes.h"
@@ -166,6 +167,36 @@ TEST (AudioPath, OutputAtMinus18dBFSReadsZeroVu)
     p.run (
         3 * 48000, [&] (long) { return level; }, true);
     EXPECT_NEAR (p.path.getVuReading(), 1.0, 1e-4);
+}
+
+TEST (AudioPath, OutputMeterFallsInSilenceAsTheReleaseOfAStoppedHostMakesIt)
+{
+    // Bypassed, a steady level settles the output meter; then silence. The release, started
+    // from the settled reading, is what a window shows once its host stops.
+    for (const double rate : { 22050.0, 48000.0 })
+    {
+        Path p (rate);
+        p.settings.sampleRate = rate;
+        p.settings.bypassed = true;
+        p.run (
+            (int) (3 * rate), [] (long) { return 0.5; }, true);
+        MeterRelease release;
+        release.design (rate, true);
+        release.start (p.path.getGainReductionReading(), p.path.getVuReading());
+        const auto start = p.path.getVuReading();
+        ASSERT_GT (start, 3.0);
+
+        // Until it is at rest, where it stops (within the step that takes it there).
+        const int step = (int) rate / 100;
+        for (int i = 0; i < 300 && ! release.atRest(); ++i)
+        {
+            p.run (step, silence, true);
+            release.advance (step / rate);
+            const auto tolerance = release.atRest() ? 2.0 * MeterRelease::restTolerance : 1e-6 * start;
+            ASSERT_NEAR (release.getVuReading(), p.path.getVuReading(), tolerance) << rate << " Hz, block " << i;
+        }
+        EXPECT_TRUE (release.vuAtRest());
+    }
 }
 
 TEST (AudioPath, GainReductionMeterBallisticsFollowTheSpeedSetting)

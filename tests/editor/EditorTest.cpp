@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 #include "MouseEvents.h"
 #include "TestSnapshot.h"
+#include "dsp/MeterRelease.h"
 #include "processor/Processor.h"
 #include "resources/Layout.h"
 #include "settings/SettingsFile.h"
@@ -316,13 +317,13 @@ TEST_F (EditorTest, UnknownKnobModeFromTheFileLeavesTheDragModeAlone)
     EXPECT_EQ (editor->makeupKnob->knob.getSliderStyle(), juce::Slider::RotaryHorizontalDrag);
 }
 
-TEST_F (EditorTest, NeedleStartsAtRestForGainReductionAndAtZeroForOutput)
+TEST_F (EditorTest, NeedleOpensAtRestInEitherMeterMode)
 {
     EXPECT_EQ (editor->needle->needlePosition, 0.64f);
 
     *processor.vuModeParam = 1;
     open();
-    EXPECT_EQ (editor->needle->needlePosition, 0.0f);
+    EXPECT_EQ (editor->needle->needlePosition, meterToNeedle (0.0));
 }
 
 TEST_F (EditorTest, NeedleFollowsTheReadingOfTheProcessorsMeterMode)
@@ -340,8 +341,12 @@ TEST_F (EditorTest, NeedleFollowsTheReadingOfTheProcessorsMeterMode)
     for (const auto& c : cases)
     {
         processor.vuMode = c.vuMode;
-        editor->timerCallback();
-        editor->timerCallback();
+        // Blocks come: the audio thread has just written the readings.
+        for (int tick = 0; tick < 2; ++tick)
+        {
+            ++processor.blocksFinished;
+            editor->timerCallback();
+        }
         EXPECT_FLOAT_EQ (editor->needle->needlePosition, c.position) << c.vuMode;
         EXPECT_EQ (processor.meterDisplayValue.load(), (double) editor->needle->needlePosition);
     }
@@ -382,6 +387,223 @@ TEST_F (EditorTest, MeterSpeedSettingReachesTheProcessorsMeterWhileAudioRuns)
     const auto fast = run (processor, 5, 0.7f);
     const auto slow = run (slowReference, 5, 0.7f);
     EXPECT_LT (fast, slow - 0.1) << "the fast meter shows the reduction sooner";
+}
+
+namespace
+{
+// A host's audio and the editor's timer on one clock of the test's own: the host plays blocks
+// of a loud tone at COMPRESS 48 and MAKE-UP 24 (about +5 VU) up to the clock's time, the timer
+// ticks every 41 ms.
+struct MeterReleaseTest : EditorTest
+{
+    MeterReleaseTest() { useClock(); }
+
+    void useClock()
+    {
+        editor->clock = [this] { return now; };
+    }
+
+    void prepare (double rate, int blockLength)
+    {
+        sampleRate = rate;
+        buffer.setSize (2, blockLength);
+        processor.setPlayConfigDetails (2, 2, rate, blockLength);
+        processor.prepareToPlay (rate, blockLength);
+        *processor.compressParam = 48.0f;
+        *processor.makeupParam = 24.0f;
+        playedUntil = now;
+    }
+
+    // Plays the blocks due by the clock's time.
+    void play()
+    {
+        juce::MidiBuffer midi;
+        const auto blockSeconds = buffer.getNumSamples() / sampleRate;
+        while (playedUntil + blockSeconds <= now)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.7f * (float) std::sin (0.0575 * (double) (playedSamples + i)));
+            playedSamples += buffer.getNumSamples();
+            playedUntil += blockSeconds;
+            processor.processBlock (buffer, midi);
+        }
+    }
+
+    void tick (bool playing)
+    {
+        now += Editor::timerPeriodMs * 0.001;
+        if (playing)
+            play();
+        else
+            playedUntil = now;
+        editor->timerCallback();
+    }
+
+    // While blocks come, the meter mode is the one the audio thread last ran.
+    float shownReading() const
+    {
+        return meterToNeedle (processor.vuMode.load() == 0 ? processor.grMeterValue.load() : processor.vuMeterValue.load());
+    }
+
+    float restPosition() const
+    {
+        return meterToNeedle (processor.vuModeParam->getIndex() == 0 ? MeterRelease::restingGainReductionReading
+                                                                     : MeterRelease::restingVuReading);
+    }
+
+    // Plays for this long; the needle shows the processor's reading on every tick, as it always has.
+    void playFor (double seconds)
+    {
+        const auto until = now + seconds;
+        while (now < until)
+        {
+            tick (true);
+            ASSERT_EQ (editor->needle->needlePosition, shownReading()) << "at " << now << " s";
+        }
+    }
+
+    // How long the meter's own filters take from the processor's last readings until the needle
+    // shows rest in the current mode, in 1 ms steps.
+    double releaseTime() const
+    {
+        MeterRelease reference;
+        reference.design (sampleRate, processor.grMeterToVU.load());
+        reference.start (processor.grMeterValue.load(), processor.vuMeterValue.load());
+        const auto gainReduction = processor.vuModeParam->getIndex() == 0;
+        for (int ms = 0;; ++ms)
+        {
+            const auto atRest = gainReduction ? reference.gainReductionAtRest() : reference.vuAtRest();
+            const auto reading = gainReduction ? reference.getGainReductionReading() : reference.getVuReading();
+            if (atRest || meterToNeedle (reading) == restPosition())
+                return ms * 0.001;
+            reference.advance (0.001);
+        }
+    }
+
+    double now = 1000.0;
+    double sampleRate = 48000.0;
+    double playedUntil = now;
+    long playedSamples = 0;
+    juce::AudioBuffer<float> buffer;
+};
+} // namespace
+
+TEST_F (MeterReleaseTest, AfterProcessingStopsTheNeedleReachesRestAtTheMetersRelease)
+{
+    struct Case
+    {
+        const char* name;
+        const char* speedButton;
+        int mode;
+    };
+    const Case cases[] = {
+        { "fast GR meter", "buttonSetGRmeterFast", 0 },
+        { "slow GR meter", "buttonSetGRmeterSlow", 0 },
+        { "output meter", "buttonSetGRmeterSlow", 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        clickPanel (c.speedButton);
+        *processor.vuModeParam = c.mode;
+        prepare (48000.0, 480);
+        playFor (1.0);
+
+        const auto stoppedAt = playedUntil;
+        const auto lastPosition = editor->needle->needlePosition;
+        ASSERT_NE (lastPosition, restPosition());
+        const auto release = releaseTime();
+
+        // The needle stands until the stop shows, then moves at the meter's pace: not at rest
+        // within half its release, at rest within the release and a tick.
+        while (now - stoppedAt <= editor->stopDelaySeconds())
+        {
+            tick (false);
+            ASSERT_EQ (editor->needle->needlePosition, lastPosition) << "after " << now - stoppedAt << " s";
+        }
+        const auto releaseStart = now - Editor::timerPeriodMs * 0.001;
+        while (editor->needle->needlePosition != restPosition() && now - releaseStart < 30.0)
+        {
+            tick (false);
+            if (now - releaseStart < 0.5 * release)
+            {
+                ASSERT_NE (editor->needle->needlePosition, restPosition()) << "after " << now - releaseStart << " s";
+            }
+        }
+        EXPECT_LE (now - releaseStart, release + 2.0 * Editor::timerPeriodMs * 0.001) << "release " << release << " s";
+
+        // It stays there, and the next blocks show their readings at once.
+        tick (false);
+        EXPECT_EQ (editor->needle->needlePosition, restPosition());
+        playFor (0.2);
+    }
+}
+
+TEST_F (MeterReleaseTest, MeterModeSwitchedWhileStoppedMovesTheNeedleToThatMetersReading)
+{
+    // The fast meter's gain reduction recovers over 1.5 s, long after the output has fallen.
+    clickPanel ("buttonSetGRmeterFast");
+    prepare (48000.0, 480);
+    playFor (1.0);
+    const auto gainReduction = editor->needle->needlePosition;
+    *processor.vuModeParam = 1;
+    playFor (0.1);
+    const auto output = editor->needle->needlePosition;
+    ASSERT_GT (output, gainReduction + 0.2f) << "the loud tone reads far right of its gain reduction";
+
+    // Stopped, before the readings have fallen far: each switch moves the needle at once to the
+    // other meter's reading, far left for the gain reduction, far right for the output.
+    const auto stoppedAt = playedUntil;
+    while (now - stoppedAt <= editor->stopDelaySeconds())
+        tick (false);
+    for (int mode : { 0, 1, 0 })
+    {
+        const auto before = editor->needle->needlePosition;
+        *processor.vuModeParam = mode;
+        tick (false);
+        const auto moved = editor->needle->needlePosition - before;
+        EXPECT_GT (mode == 0 ? -moved : moved, 0.2f) << "switched to " << mode;
+    }
+
+    // At rest, each mode shows its own rest.
+    for (int i = 0; i < 200; ++i)
+        tick (false);
+    for (int mode : { 1, 0, 1 })
+    {
+        *processor.vuModeParam = mode;
+        tick (false);
+        EXPECT_EQ (editor->needle->needlePosition, restPosition()) << mode;
+    }
+}
+
+TEST_F (MeterReleaseTest, WindowReopenedInOutputModeShowsOutputRestUntilPlayback)
+{
+    *processor.vuModeParam = 1;
+    open();
+    useClock();
+    for (int i = 0; i < 10; ++i)
+    {
+        tick (false);
+        EXPECT_EQ (editor->needle->needlePosition, meterToNeedle (MeterRelease::restingVuReading)) << "tick " << i;
+    }
+
+    prepare (48000.0, 480);
+    playFor (0.3);
+    EXPECT_GT (editor->needle->needlePosition, 0.5f);
+}
+
+TEST_F (MeterReleaseTest, LongBlocksKeepTheNeedleOnTheirReadingsBetweenThem)
+{
+    // 8192 frames at 22.05 kHz: a block every 371 ms, nine ticks apart.
+    for (int mode : { 0, 1 })
+    {
+        *processor.vuModeParam = mode;
+        prepare (22050.0, 8192);
+        playFor (5.0);
+        ASSERT_NE (editor->needle->needlePosition, restPosition()) << mode;
+    }
 }
 
 TEST_F (EditorTest, ClicksOnTheMeterAndOnPowerToggleBypassExceptInTheLowestStrip)
