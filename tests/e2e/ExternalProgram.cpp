@@ -147,6 +147,6 @@ std::vector<std::string> onDisplay (std::vector<std::string> arguments)
     if (display != nullptr && *display != 0)
         return arguments;
 
-    arguments.insert (arguments.begin(), { ZOLQJR_XVFB_RUN, "-a" });
+    arguments.insert (arguments.begin(), ZOLQJR_PRIVATE_DISPLAY);
     return arguments;
 }

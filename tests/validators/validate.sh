@@ -19,11 +19,11 @@ case $mode in
 pluginval-lv2)
     mkdir -p "$work/.lv2"
     ln -s "$bundle" "$work/.lv2/$(basename "$bundle")"
-    HOME=$work xvfb-run -a "$validators/pluginval" --strictness-level 10 --randomise --random-seed "$2" \
+    HOME=$work "$(dirname "$0")/../common/private-display.sh" "$validators/pluginval" --strictness-level 10 --randomise --random-seed "$2" \
         --timeout-ms 120000 --validate "$1"
     ;;
 pluginval-vst3)
-    HOME=$work xvfb-run -a "$validators/pluginval" --strictness-level 10 --randomise --random-seed "$1" \
+    HOME=$work "$(dirname "$0")/../common/private-display.sh" "$validators/pluginval" --strictness-level 10 --randomise --random-seed "$1" \
         --timeout-ms 120000 --validate "$bundle"
     ;;
 lv2lint)

@@ -354,8 +354,7 @@ private:
 
         program.reset();
         program = std::make_unique<ExternalProgram> (
-            std::vector<std::string> { ZOLQJR_ENV, "-C", folder.getFullPathName().toStdString(), ZOLQJR_XVFB_RUN, "-a", "-s",
-                                       "-screen 0 1280x1024x24", audacity.toStdString() },
+            std::vector<std::string> { ZOLQJR_ENV, "-C", folder.getFullPathName().toStdString(), ZOLQJR_PRIVATE_DISPLAY, audacity.toStdString() },
             environment, folder.getChildFile ("audacity-" + juce::String (++starts) + ".log"));
         if (! program->started())
         {

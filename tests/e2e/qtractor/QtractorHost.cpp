@@ -162,7 +162,7 @@ bool QtractorHost::open (const Session& session)
     environment["LV2_PATH"] = path (lv2Folder);
     environment["LD_PRELOAD"] = ZOLQJR_IDLE_ALSA_SEQUENCER;
     qtractor = std::make_unique<ExternalProgram> (
-        std::vector<std::string> { ZOLQJR_XVFB_RUN, "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "-c",
+        std::vector<std::string> { ZOLQJR_PRIVATE_DISPLAY, "/bin/sh", "-c",
                                    "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > \"$0\" && exec \"$@\"",
                                    path (displayFile), ZOLQJR_QTRACTOR, path (sessionFile) },
         environment, folder.getChildFile ("qtractor.log"));
