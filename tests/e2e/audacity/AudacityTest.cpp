@@ -47,6 +47,14 @@ public:
 
     ~ScriptPipe() { close(); }
 
+    // Removes the pipes an Audacity before left, so that connect finds only the next one's.
+    void removeOld()
+    {
+        close();
+        ::unlink (toAudacity.toRawUTF8());
+        ::unlink (fromAudacity.toRawUTF8());
+    }
+
     // Waits until Audacity reads its pipe. Non-blocking opens, so that an Audacity that never
     // gets there (a dialog in the way) fails the wait instead of hanging the test.
     bool connect (ExternalProgram& program, int timeoutMs)
@@ -332,6 +340,7 @@ private:
     // folder, and no projects to recover from the start before.
     bool start()
     {
+        pipe.removeOld();
         const auto temporary = folder.getChildFile ("audacity-temp");
         temporary.deleteRecursively();
         const juce::String settings = "PrefsVersion=1.1.1r1\n"
@@ -374,16 +383,17 @@ private:
             return false;
         }
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) patienceMs;
+        juce::String answer;
         while (program->isRunning() && juce::Time::getMillisecondCounter() < end)
         {
-            const auto answer = command ("Help: Command=Help");
+            answer = command ("Help: Command=Help");
             if (succeeded (answer))
                 return true;
             if (answer != "\n")
                 break;
             juce::Thread::sleep (200);
         }
-        fail ("Audacity does not answer its script pipe");
+        fail ("Audacity does not answer its script pipe (its last answer: " + answer.quoted() + ")");
         return false;
     }
 
