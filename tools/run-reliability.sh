@@ -82,22 +82,19 @@ fuzz () # <fuzzer>
          "in $fuzz_seconds s, corpus $(ls "$work/corpus" | wc -l) inputs"
 }
 
-# The LV2 programs: the plug-ins' own parts without a host (tests/lv2, where the tree has them),
-# the bundle through lilv and JUCE's LV2 host (zolqjr_lv2_tests, zolqjr_host_tests), and the
-# LV2 stress and bad-input cases (zolqjr_stress_tests).
+# The LV2 programs: the plug-ins' own parts without a host (zolqjr_lv2_unit_tests), the bundle
+# through lilv and JUCE's LV2 host (zolqjr_lv2_tests, zolqjr_host_tests), the window in a host
+# of the tests' own (zolqjr_lv2_window_tests), and the LV2 stress and bad-input cases
+# (zolqjr_stress_tests).
 asan_tests=(zolqjr_dsp_tests zolqjr_processor_tests zolqjr_settings_tests zolqjr_editor_tests
             zolqjr_resources_tests zolqjr_regression_tests zolqjr_host_tests zolqjr_lv2_tests
-            zolqjr_window_gesture_tests zolqjr_stress_tests
+            zolqjr_lv2_unit_tests zolqjr_lv2_window_tests zolqjr_window_gesture_tests zolqjr_stress_tests
             zolqjr_thread_tests)
-asan_folders=(dsp processor settings editor resources regression host stress threads fuzz)
+asan_folders=(dsp processor settings editor resources regression host lv2 lv2ui stress threads fuzz)
 fuzzers=(zolqjr_plugin_state_fuzzer zolqjr_settings_file_fuzzer zolqjr_lv2_state_fuzzer)
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure "$asan_dir" address
-if cmake --build "$asan_dir" --target help | grep -qw zolqjr_lv2_unit_tests; then
-    asan_tests+=(zolqjr_lv2_unit_tests)
-    asan_folders+=(lv2)
-fi
 cmake --build "$asan_dir" --parallel "$jobs" --target "${asan_tests[@]}" "${fuzzers[@]}" > "$asan_dir/build.log" 2>&1 \
     || { tail -n 40 "$asan_dir/build.log"; exit 1; }
 
