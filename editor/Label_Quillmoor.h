@@ -9,17 +9,13 @@
 // focused only after the click that opened the editor has been handled, and JUCE then gives
 // the focus back to whatever had it when the window last lost it: another read-out, which
 // would take the keys typed into this one. A read-out that gets the focus so while an editor
-// is open passes it on to that editor. When the editor closes, a window embedded in a host's
-// gives the keyboard back to the host's window, whose shortcuts then work again.
+// is open passes it on to that editor.
 class Label_Quillmoor : public juce::Label
 {
 public:
     Label_Quillmoor (const juce::String& name, const juce::String& text);
 
     void focusGained (FocusChangeType cause) override;
-
-protected:
-    void editorAboutToBeHidden (juce::TextEditor* editor) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Label_Quillmoor)
