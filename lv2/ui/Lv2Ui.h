@@ -51,7 +51,7 @@ public:
     uint32_t getOptions (LV2_Options_Option* options) const;
     uint32_t setOptions (const LV2_Options_Option* options);
 
-    // For UiInspection.
+    // For UiProbe.
     float shownValue (uint32_t port) const;
     float needlePosition() const;
     bool controlCentre (uint32_t port, int& x, int& y) const;

@@ -3,7 +3,7 @@
 #include "lv2/Lv2Features.h"
 #include "lv2/Lv2Ports.h"
 #include "lv2/ui/Lv2Ui.h"
-#include "lv2/ui/UiInspection.h"
+#include "lv2/ui/UiProbe.h"
 #include "lv2/ui/XErrorTrap.h"
 
 #include <lv2/core/lv2.h>
@@ -68,7 +68,7 @@ const void* extensionData (const char* uri)
             return uiOf (handle).setOptions (list);
         },
     };
-    static const UiInspection::Interface inspection {
+    static const UiProbe::Interface probe {
         [] (LV2UI_Handle handle, uint32_t port) { return uiOf (handle).shownValue (port); },
         [] (LV2UI_Handle handle) { return uiOf (handle).needlePosition(); },
         [] (LV2UI_Handle handle, uint32_t port, int* x, int* y) { return uiOf (handle).controlCentre (port, *x, *y); },
@@ -81,8 +81,8 @@ const void* extensionData (const char* uri)
         return &resize;
     if (std::strcmp (uri, LV2_OPTIONS__interface) == 0)
         return &options;
-    if (std::strcmp (uri, UiInspection::uri) == 0)
-        return &inspection;
+    if (std::strcmp (uri, UiProbe::uri) == 0)
+        return &probe;
     return nullptr;
 }
 } // namespace

@@ -1,6 +1,6 @@
 #include "tests/lv2ui/UiHost.h"
 
-#include "lv2/ui/UiInspection.h"
+#include "lv2/ui/UiProbe.h"
 #include "tests/common/WaitUntil.h"
 
 #include <X11/Xlib.h>
@@ -29,7 +29,7 @@ struct UiHost::Native
     LV2UI_Handle handle = nullptr;
     const LV2UI_Idle_Interface* idle = nullptr;
     const LV2UI_Resize* uiResize = nullptr;
-    const UiInspection::Interface* inspection = nullptr;
+    const UiProbe::Interface* probe = nullptr;
 
     Display* display = nullptr;
     Window parent = 0;
@@ -122,7 +122,7 @@ UiHost::UiHost (const Options& options)
 
     n.idle = static_cast<const LV2UI_Idle_Interface*> (n.descriptor->extension_data (LV2_UI__idleInterface));
     n.uiResize = static_cast<const LV2UI_Resize*> (n.descriptor->extension_data (LV2_UI__resize));
-    n.inspection = static_cast<const UiInspection::Interface*> (n.descriptor->extension_data (UiInspection::uri));
+    n.probe = static_cast<const UiProbe::Interface*> (n.descriptor->extension_data (UiProbe::uri));
     n.options = static_cast<const LV2_Options_Interface*> (n.descriptor->extension_data (LV2_OPTIONS__interface));
 }
 
@@ -142,7 +142,7 @@ UiHost::~UiHost()
 
 bool UiHost::isOpen() const
 {
-    return native->handle != nullptr && native->idle != nullptr && native->inspection != nullptr;
+    return native->handle != nullptr && native->idle != nullptr && native->probe != nullptr;
 }
 
 void UiHost::idle()
@@ -200,14 +200,14 @@ std::optional<float> UiHost::scaleFactor() const
     return *static_cast<const float*> (list[0].value);
 }
 
-float UiHost::shownValue (uint32_t port) const { return native->inspection->shownValue (native->handle, port); }
-float UiHost::needlePosition() const { return native->inspection->needlePosition (native->handle); }
-int UiHost::windowSize() const { return native->inspection->windowSize (native->handle); }
+float UiHost::shownValue (uint32_t port) const { return native->probe->shownValue (native->handle, port); }
+float UiHost::needlePosition() const { return native->probe->needlePosition (native->handle); }
+int UiHost::windowSize() const { return native->probe->windowSize (native->handle); }
 
 bool UiHost::controlOnScreen (uint32_t port, int& x, int& y) const
 {
     int localX = 0, localY = 0;
-    if (! native->inspection->controlCentre (native->handle, port, &localX, &localY))
+    if (! native->probe->controlCentre (native->handle, port, &localX, &localY))
         return false;
 
     Window child = 0;

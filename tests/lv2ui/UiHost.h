@@ -62,7 +62,7 @@ public:
     uint32_t setOption (const char* keyUri, float value);
     std::optional<float> scaleFactor() const;
 
-    // What the window shows, through its inspection interface.
+    // What the window shows, through its probe interface.
     float shownValue (uint32_t port) const;
     float needlePosition() const;
     int windowSize() const;

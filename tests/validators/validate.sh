@@ -6,8 +6,9 @@
 #   validate.sh VALIDATORS lv2lint BUNDLE URI [ui]
 # pluginval runs at strictness 10 with its tests in a random order from SEED, under a private
 # X server; for an LV2 with a private HOME whose .lv2/ holds only the bundle, as JUCE's LV2 host
-# looks nowhere else (besides the system's folders). lv2lint sees only the LV2 specification's
-# own bundles besides ours, and fails on warnings too; without "ui" it leaves the window out.
+# looks nowhere else (besides the system's folders). lv2lint sees only the bundles of LV2's
+# own vocabularies (lv2-dev) besides ours, and fails on warnings too; without "ui" it leaves
+# the window out.
 set -eu
 validators=$1 mode=$2 bundle=$3
 shift 3
@@ -27,9 +28,9 @@ pluginval-vst3)
         --timeout-ms 120000 --validate "$bundle"
     ;;
 lv2lint)
-    mkdir -p "$work/spec"
-    for specification in $(dpkg -L lv2-dev | grep -E '^/usr/lib/lv2/[^/]+\.lv2$'); do
-        ln -s "$specification" "$work/spec/"
+    mkdir -p "$work/vocabularies"
+    for vocabulary in $(dpkg -L lv2-dev | grep -E '^/usr/lib/lv2/[^/]+\.lv2$'); do
+        ln -s "$vocabulary" "$work/vocabularies/"
     done
     # Without "ui" every test of the window is whitelisted. With it, only the window's reference
     # to fork is: JUCE starts the desktop's browser through it when the settings panel's link is
@@ -41,7 +42,7 @@ lv2lint)
     else
         ui=(-u "$ui_uri" -t 'UI Fork')
     fi
-    LV2_PATH=$work/spec "$validators/lv2lint" -S warn -E warn "${ui[@]}" -I "$bundle/" "$1"
+    LV2_PATH=$work/vocabularies "$validators/lv2lint" -S warn -E warn "${ui[@]}" -I "$bundle/" "$1"
     ;;
 *)
     echo "unknown mode $mode"

@@ -6,9 +6,9 @@
 
 /** A look into an open window, for the tests' host: the window gives it as extension data
     under this URI. Hosts have no use for it. */
-namespace UiInspection
+namespace UiProbe
 {
-inline constexpr const char* uri = "https://quillmoor.com/plugins/zolqjr#ui-inspection";
+inline constexpr const char* uri = "https://quillmoor.com/plugins/zolqjr#ui-probe";
 
 struct Interface
 {
