@@ -5,6 +5,7 @@
 #include "FilmstripSlider_Param_Label.h"
 #include "ImageButton_Param.h"
 #include "LookAndFeelQuillmoor.h"
+#include "QueuedXEventPump.h"
 #include "RadioButton.h"
 #include "SettingsComponent.h"
 #include "TextButton_Param.h"
@@ -91,6 +92,7 @@ private:
     bool releaseSlowMeter = false;
     double releasedUntil = 0.0;
     MeterRelease meterRelease;
+    QueuedXEventPump queuedXEvents;
 
     Processor& owner() const;
     void setFixedSize();
