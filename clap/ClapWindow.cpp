@@ -35,15 +35,14 @@ void ClapWindow::getSize (uint32_t& width, uint32_t& height) const
 
 int ClapWindow::nearestSize (uint32_t width) const
 {
-    return nearestWindowSize (editor->getWidth() * 100.0 / editor->getWindowSize(), (double) width);
+    return nearestWindowSize (Editor::sizeAt (100).x, (double) width);
 }
 
 void ClapWindow::adjustSize (uint32_t& width, uint32_t& height) const
 {
-    const auto percent = nearestSize (width);
-    const auto scale = (double) percent / editor->getWindowSize();
-    width = (uint32_t) juce::roundToInt (editor->getWidth() * scale);
-    height = (uint32_t) juce::roundToInt (editor->getHeight() * scale);
+    const auto size = Editor::sizeAt (nearestSize (width));
+    width = (uint32_t) size.x;
+    height = (uint32_t) size.y;
 }
 
 // Not the user's choice, which only the window's menu makes: nothing is written to the settings.
