@@ -117,10 +117,16 @@ void ClapPlugin::processAudio (Sample* const* inputs, Sample* const* outputs, ui
     }
 }
 
+bool ClapPlugin::hostSaysAudioThread() const
+{
+    return hostThreads != nullptr && hostThreads->is_audio_thread != nullptr && hostThreads->is_audio_thread (host);
+}
+
+// Only asserted: Qtractor 0.9.31 answers that its own processing thread is no audio thread, and
+// refusing to process there would silence the plug-in.
 clap_process_status ClapPlugin::process (const clap_process_t& block) noexcept
 {
-    if (hostThreads != nullptr && hostThreads->is_audio_thread != nullptr && ! hostThreads->is_audio_thread (host))
-        return CLAP_PROCESS_ERROR;
+    jassert (hostThreads == nullptr || hostThreads->is_audio_thread == nullptr || hostSaysAudioThread());
     if (maxFramesPerBlock == 0)
         return CLAP_PROCESS_ERROR;
 
@@ -169,7 +175,7 @@ bool ClapPlugin::getValue (clap_id id, double& value) const
 
 bool ClapPlugin::saveState (const clap_ostream_t& stream)
 {
-    if (stream.write == nullptr)
+    if (stream.write == nullptr || hostSaysAudioThread())
         return false;
     juce::MemoryBlock block;
     processor.getStateInformation (block);
@@ -188,7 +194,7 @@ bool ClapPlugin::saveState (const clap_ostream_t& stream)
 // followed by JUCE's own data) loads as the block.
 bool ClapPlugin::loadState (const clap_istream_t& stream)
 {
-    if (stream.read == nullptr)
+    if (stream.read == nullptr || hostSaysAudioThread())
         return false;
     juce::MemoryBlock block;
     char buffer[4096];
@@ -219,6 +225,8 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
 
 bool ClapPlugin::createWindow()
 {
+    if (hostSaysAudioThread())
+        return false;
     if (window != nullptr)
         return true;
     // JUCE's events need the host's timer.

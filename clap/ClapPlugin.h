@@ -17,7 +17,8 @@
 /** One instance of the CLAP plug-in: the host's calls around the same Processor as the VST3's.
     The host's parameter events are taken at the start of each block (the engine takes its
     parameters once per block, as in the VST3); the window's edits go to the host as gestures
-    and values in its output events, and nothing the host sets is sent back. */
+    and values in its output events, and nothing the host sets is sent back. The host's
+    thread-check asserts that process runs on the audio thread. */
 class ClapPlugin : private juce::AudioProcessorListener
 {
 public:
@@ -70,6 +71,9 @@ private:
     std::unique_ptr<ClapWindow> window;
     clap_id windowTimer = CLAP_INVALID_ID;
 
+    /** The host's thread-check, where it has one: the state and the window, which allocate and
+        lock, are refused on the audio thread. */
+    bool hostSaysAudioThread() const;
     void applyEvents (const clap_input_events_t* in) noexcept;
     void sendEdits (const clap_output_events_t* out) noexcept;
     template <typename Sample>

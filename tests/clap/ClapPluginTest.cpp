@@ -299,7 +299,7 @@ TEST_F (ClapPluginTest, BadStatesAreRefusedAndChangeNothing)
 
 // NaN is refused, values out of range are limited to it, unknown ids are ignored; a zero-length
 // block changes nothing; a block longer than announced is processed whole, as in blocks of the
-// announced length; layouts it cannot process and calls off the audio thread are refused.
+// announced length; layouts it cannot process, and state calls on the audio thread, are refused.
 TEST_F (ClapPluginTest, BadInputIsRefusedOrClampedWithNothingLost)
 {
     ClapHost host (module());
@@ -326,10 +326,14 @@ TEST_F (ClapPluginTest, BadInputIsRefusedOrClampedWithNothingLost)
     float* missing[2] = { frame[0], nullptr };
     EXPECT_EQ (host.process (missing, missing, 2, 4), CLAP_PROCESS_ERROR);
     EXPECT_EQ (host.process (pointers, pointers, 1, 4), CLAP_PROCESS_CONTINUE);
-    const auto* plugin = host.plugin;
-    clap_process_t offThread {};
-    offThread.frames_count = 0;
-    EXPECT_EQ (plugin->process (plugin, &offThread), CLAP_PROCESS_ERROR) << "the host says this is no audio thread";
+    // The state, which allocates, is refused where the host says it is on its audio thread.
+    const auto state = host.saveState();
+    ASSERT_FALSE (state.empty());
+    host.inProcess = true;
+    EXPECT_FALSE (host.loadState (state));
+    EXPECT_TRUE (host.saveState().empty());
+    host.inProcess = false;
+    EXPECT_FALSE (host.saveState().empty());
 
     // 1000 frames at once against the same signal in blocks of 256.
     ClapHost longBlocks (module()), announced (module());
