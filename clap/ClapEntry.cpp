@@ -28,8 +28,16 @@ const char* features[] = { CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE
                            CLAP_PLUGIN_FEATURE_STEREO, nullptr };
 
 const clap_plugin_descriptor_t descriptor {
-    CLAP_VERSION_INIT, ZOLQJR_CLAP_ID, "ZOLQjr", "Quillmoor", "https://quillmoor.com", "", "", ZOLQJR_VERSION,
-    "Stereo/mono variable-mu tube compressor", features,
+    CLAP_VERSION_INIT,
+    ZOLQJR_CLAP_ID,
+    "ZOLQjr",
+    "Quillmoor",
+    "https://quillmoor.com",
+    "",
+    "",
+    ZOLQJR_VERSION,
+    "Stereo/mono variable-mu tube compressor",
+    features,
 };
 
 // One stereo port each way, processed in place; a host that gives one channel in and out gets
@@ -185,8 +193,12 @@ const void* getExtension (const clap_plugin_t*, const char* id)
         const char* id;
         const void* extension;
     } extensions[] = {
-        { CLAP_EXT_AUDIO_PORTS, &audioPorts }, { CLAP_EXT_PARAMS, &params }, { CLAP_EXT_STATE, &state },
-        { CLAP_EXT_LATENCY, &latency },        { CLAP_EXT_GUI, &gui },       { CLAP_EXT_TIMER_SUPPORT, &timerSupport },
+        { CLAP_EXT_AUDIO_PORTS, &audioPorts },
+        { CLAP_EXT_PARAMS, &params },
+        { CLAP_EXT_STATE, &state },
+        { CLAP_EXT_LATENCY, &latency },
+        { CLAP_EXT_GUI, &gui },
+        { CLAP_EXT_TIMER_SUPPORT, &timerSupport },
     };
     for (const auto& extension : extensions)
         if (std::strcmp (id, extension.id) == 0)

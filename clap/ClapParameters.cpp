@@ -114,7 +114,7 @@ bool ClapParameters::textToValue (uint32_t index, const char* display, double& p
     char* end = nullptr;
     const auto number = std::strtod (text.toRawUTF8(), &end);
     const auto isNumber = end != text.toRawUTF8() && std::isfinite (number);
-    const auto namesAValue = parameter.isBoolean() ? isNumber || parameter.getAllValueStrings().contains (text, true)
+    const auto namesAValue = parameter.isBoolean()    ? isNumber || parameter.getAllValueStrings().contains (text, true)
                              : parameter.isDiscrete() ? parameter.getAllValueStrings().contains (text)
                                                       : isNumber;
     if (! namesAValue)

@@ -88,7 +88,7 @@ void ClapPlugin::sendEdits (const clap_output_events_t* out) noexcept
         clap_event_param_gesture_t event {};
         event.header = { sizeof (event), 0, CLAP_CORE_EVENT_SPACE_ID,
                          (uint16_t) (edit.kind == EditQueue::Kind::gestureBegin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
-                                                                                 : CLAP_EVENT_PARAM_GESTURE_END),
+                                                                                : CLAP_EVENT_PARAM_GESTURE_END),
                          0 };
         event.param_id = id;
         return out->try_push (out, &event.header);

@@ -108,8 +108,10 @@ TEST_F (ClapPluginTest, ParametersAreTheVst3sWithStableIds)
         bool stepped, bypass;
     };
     const Expected expected[] = {
-        { compressId, "Compress", 0.0, 48.0, 0.0, false, false },  { makeupId, "Makeup", -12.0, 36.0, 0.0, false, false },
-        { timingId, "Timing", 0.0, 2.0, 1.0, true, false },        { vuModeId, "VuMode", 0.0, 1.0, 0.0, true, false },
+        { compressId, "Compress", 0.0, 48.0, 0.0, false, false },
+        { makeupId, "Makeup", -12.0, 36.0, 0.0, false, false },
+        { timingId, "Timing", 0.0, 2.0, 1.0, true, false },
+        { vuModeId, "VuMode", 0.0, 1.0, 0.0, true, false },
         { bypassId, "Bypass", 0.0, 1.0, 0.0, true, true },
     };
 
@@ -149,10 +151,17 @@ TEST_F (ClapPluginTest, ValueTextsAreTheVst3sBothWays)
         const char* text;
     };
     const Case cases[] = {
-        { compressId, 24.0, "24.0 dB" }, { compressId, 0.0, "0.0 dB" },  { makeupId, -7.5, "-7.5 dB" },
-        { makeupId, 36.0, "36.0 dB" },   { timingId, 0.0, "fast" },      { timingId, 1.0, "slow" },
-        { timingId, 2.0, "auto" },       { vuModeId, 0.0, "GR" },        { vuModeId, 1.0, "VU" },
-        { bypassId, 0.0, "Off" },        { bypassId, 1.0, "On" },
+        { compressId, 24.0, "24.0 dB" },
+        { compressId, 0.0, "0.0 dB" },
+        { makeupId, -7.5, "-7.5 dB" },
+        { makeupId, 36.0, "36.0 dB" },
+        { timingId, 0.0, "fast" },
+        { timingId, 1.0, "slow" },
+        { timingId, 2.0, "auto" },
+        { vuModeId, 0.0, "GR" },
+        { vuModeId, 1.0, "VU" },
+        { bypassId, 0.0, "Off" },
+        { bypassId, 1.0, "On" },
     };
     ClapHost host (module());
     const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
@@ -206,8 +215,7 @@ class ClapRenderTest : public ClapPluginTest, public testing::WithParamInterface
 
 std::vector<ClapHost::ParamEvent> eventsFor (const PluginSettings& settings)
 {
-    return { { compressId, settings.compress }, { makeupId, settings.makeup }, { timingId, (double) settings.timing },
-             { vuModeId, (double) settings.vuMode }, { bypassId, settings.bypass ? 1.0 : 0.0 } };
+    return { { compressId, settings.compress }, { makeupId, settings.makeup }, { timingId, (double) settings.timing }, { vuModeId, (double) settings.vuMode }, { bypassId, settings.bypass ? 1.0 : 0.0 } };
 }
 }
 

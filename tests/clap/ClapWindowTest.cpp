@@ -175,7 +175,10 @@ TEST_F (ClapWindowTest, HostSizesSnapToTheWindowSizes)
         uint32_t width, height, snappedWidth, snappedHeight;
     };
     const Case cases[] = {
-        { 900, 400, 901, 370 }, { 1000, 100, 1081, 444 }, { 5000, 5000, 1442, 592 }, { 10, 10, 721, 296 },
+        { 900, 400, 901, 370 },
+        { 1000, 100, 1081, 444 },
+        { 5000, 5000, 1442, 592 },
+        { 10, 10, 721, 296 },
     };
     for (const auto& c : cases)
     {

@@ -264,17 +264,13 @@ namespace
 // The CLAP's parameters as Qtractor keeps them in a session: by index, each with its name.
 std::map<int, std::pair<std::string, float>> clapValues (const PluginSettings& settings)
 {
-    return { { 0, { "Compress", settings.compress } }, { 1, { "Makeup", settings.makeup } },
-             { 2, { "Timing", (float) settings.timing } }, { 3, { "VuMode", (float) settings.vuMode } },
-             { 4, { "Bypass", settings.bypass ? 1.0f : 0.0f } } };
+    return { { 0, { "Compress", settings.compress } }, { 1, { "Makeup", settings.makeup } }, { 2, { "Timing", (float) settings.timing } }, { 3, { "VuMode", (float) settings.vuMode } }, { 4, { "Bypass", settings.bypass ? 1.0f : 0.0f } } };
 }
 
 // The CLAP's state block with these settings (normalised values, as the VST3 keeps them).
 std::vector<uint8_t> clapState (const PluginSettings& settings)
 {
-    return StateBlock::write ({ { "Compress", settings.compress / 48.0f }, { "Makeup", (settings.makeup + 12.0f) / 48.0f },
-                                { "Timing", settings.timing / 2.0f }, { "VuMode", (float) settings.vuMode },
-                                { "Bypass", settings.bypass ? 1.0f : 0.0f } });
+    return StateBlock::write ({ { "Compress", settings.compress / 48.0f }, { "Makeup", (settings.makeup + 12.0f) / 48.0f }, { "Timing", settings.timing / 2.0f }, { "VuMode", (float) settings.vuMode }, { "Bypass", settings.bypass ? 1.0f : 0.0f } });
 }
 
 // The value Qtractor saved for the CLAP's parameter of this index, or NaN.
