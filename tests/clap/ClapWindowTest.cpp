@@ -67,12 +67,13 @@ protected:
         std::filesystem::remove_all (home);
     }
 
-    // Runs the host's timers (and so the window's events) until the condition holds.
-    bool waitFor (const std::function<bool()>& condition)
+    // Runs a host's timers (and so the windows' events) until the condition holds.
+    bool waitFor (const std::function<bool()>& condition) { return waitFor (host, condition); }
+    bool waitFor (ClapHost& timers, const std::function<bool()>& condition)
     {
         for (int i = 0; i < 1000; ++i)
         {
-            host.runTimers();
+            timers.runTimers();
             XSync (display, False);
             if (condition())
                 return true;
@@ -82,11 +83,12 @@ protected:
     }
 
     // The plug-in's X window in the parent, if there is one and it is mapped.
-    Window shownChild() const
+    Window shownChild() const { return shownChild (parent); }
+    Window shownChild (Window in) const
     {
         Window root = 0, parentOfChildren = 0, *children = nullptr;
         unsigned int count = 0;
-        XQueryTree (display, parent, &root, &parentOfChildren, &children, &count);
+        XQueryTree (display, in, &root, &parentOfChildren, &children, &count);
         Window shown = 0;
         for (unsigned int i = 0; i < count; ++i)
         {
@@ -99,19 +101,45 @@ protected:
         return shown;
     }
 
-    bool childHasSize (uint32_t width, uint32_t height) const
+    bool childHasSize (uint32_t width, uint32_t height, Window in = 0) const
     {
         XWindowAttributes attributes {};
-        const auto child = shownChild();
+        const auto child = shownChild (in != 0 ? in : parent);
         return child != 0 && XGetWindowAttributes (display, child, &attributes) && attributes.width == (int) width
                && attributes.height == (int) height;
     }
 
-    bool open()
+    bool open() { return open (host, parent); }
+    bool open (ClapHost& instance, Window in)
     {
-        const clap_window_t window { CLAP_WINDOW_API_X11, { .x11 = parent } };
-        return gui->create (host.plugin, CLAP_WINDOW_API_X11, false) && gui->set_parent (host.plugin, &window)
-               && gui->show (host.plugin) && waitFor ([this] { return childHasSize (standardWidth, standardHeight); });
+        const auto* instanceGui = instance.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+        const clap_window_t window { CLAP_WINDOW_API_X11, { .x11 = in } };
+        return instanceGui->create (instance.plugin, CLAP_WINDOW_API_X11, false)
+               && instanceGui->set_parent (instance.plugin, &window) && instanceGui->show (instance.plugin)
+               && waitFor (instance, [this, in] { return childHasSize (standardWidth, standardHeight, in); });
+    }
+
+    // A real click on POWER in the window inside the parent.
+    void clickPower (Window in)
+    {
+        XTestInput input;
+        ASSERT_TRUE (input.isOpen());
+        int x = 0, y = 0;
+        Window unused = 0;
+        XTranslateCoordinates (display, shownChild (in), DefaultRootWindow (display), powerX, powerY, &x, &y, &unused);
+        input.moveTo (x, y);
+        input.click();
+    }
+
+    static void expectOnePowerGesture (const ClapHost& instance)
+    {
+        ASSERT_EQ (instance.outputs.size(), 3u);
+        EXPECT_EQ (instance.outputs[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+        EXPECT_EQ (instance.outputs[1].type, CLAP_EVENT_PARAM_VALUE);
+        EXPECT_EQ (instance.outputs[1].value, 1.0);
+        EXPECT_EQ (instance.outputs[2].type, CLAP_EVENT_PARAM_GESTURE_END);
+        for (const auto& event : instance.outputs)
+            EXPECT_EQ (event.id, bypassId);
     }
 };
 }
@@ -200,23 +228,10 @@ TEST_F (ClapWindowTest, HostSizesSnapToTheWindowSizes)
 TEST_F (ClapWindowTest, AClickOnPowerReachesTheHostAsAGesture)
 {
     ASSERT_TRUE (open());
-    XTestInput input;
-    ASSERT_TRUE (input.isOpen());
-
-    int x = 0, y = 0;
-    Window unused = 0;
-    XTranslateCoordinates (display, shownChild(), DefaultRootWindow (display), powerX, powerY, &x, &y, &unused);
-    input.moveTo (x, y);
-    input.click();
+    clickPower (parent);
     ASSERT_TRUE (waitFor ([this] { return host.flushRequests > 0; }));
     host.flush();
-    ASSERT_EQ (host.outputs.size(), 3u);
-    EXPECT_EQ (host.outputs[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
-    EXPECT_EQ (host.outputs[1].type, CLAP_EVENT_PARAM_VALUE);
-    EXPECT_EQ (host.outputs[1].value, 1.0);
-    EXPECT_EQ (host.outputs[2].type, CLAP_EVENT_PARAM_GESTURE_END);
-    for (const auto& event : host.outputs)
-        EXPECT_EQ (event.id, bypassId);
+    expectOnePowerGesture (host);
     EXPECT_EQ (host.value (bypassId), 1.0);
     EXPECT_GT (host.dirtyMarks, 0);
 
@@ -228,4 +243,29 @@ TEST_F (ClapWindowTest, AClickOnPowerReachesTheHostAsAGesture)
     host.flush();
     EXPECT_TRUE (host.outputs.empty());
     EXPECT_EQ (host.value (bypassId), 0.0);
+}
+
+// Two instances' windows open at once share JUCE's loop; closing one leaves the other working,
+// driven by its own host's timer alone.
+TEST_F (ClapWindowTest, AWindowKeepsWorkingWhenAnotherCloses)
+{
+    ClapHost second (module());
+    ASSERT_NE (second.plugin, nullptr);
+    const auto secondParent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 400, 800, 400, 0, 0, 0);
+    XMapWindow (display, secondParent);
+    XSync (display, False);
+
+    ASSERT_TRUE (open());
+    ASSERT_TRUE (open (second, secondParent));
+    gui->destroy (host.plugin);
+    ASSERT_TRUE (waitFor (second, [this] { return shownChild() == 0; }));
+
+    clickPower (secondParent);
+    ASSERT_TRUE (waitFor (second, [&second] { return second.flushRequests > 0; }));
+    second.flush();
+    expectOnePowerGesture (second);
+    EXPECT_TRUE (host.outputs.empty());
+
+    second.extension<clap_plugin_gui_t> (CLAP_EXT_GUI)->destroy (second.plugin);
+    XDestroyWindow (display, secondParent);
 }
