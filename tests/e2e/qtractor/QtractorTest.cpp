@@ -349,3 +349,27 @@ TEST_F (QtractorTest, ClapPlaysAndKeepsItsValuesAfterSaveAndReopen)
     EXPECT_LT (largestDifference (replayed, expected), sameRender);
     EXPECT_NEAR (endLevelDb (replayed, 0), endLevelDb (expected, 0), 0.1);
 }
+
+// On a mono track Qtractor feeds the CLAP (whose ports are stereo) the track on the left and
+// silence on the right, as it feeds the stereo LV2: it compresses as zolqjr-render does such a
+// stereo file, not as its mono mode.
+TEST_F (QtractorTest, ClapOnAMonoTrackIsFedTheTrackOnTheLeft)
+{
+    PluginSettings settings;
+    settings.compress = 24.0f;
+    QtractorHost::Session session;
+    session.clip = toneClip (1, false);
+    session.pluginType = "CLAP";
+    session.pluginUri = ZOLQJR_CLAP_MODULE;
+    session.pluginLabel = "ZOLQjr";
+    session.parameters = clapValues (settings);
+    session.stringConfigs["state"] = QtractorHost::clapStateConfig (clapState (settings));
+
+    const auto audio = exported (session);
+    ASSERT_EQ (audio.getNumChannels(), 1);
+    ASSERT_EQ (audio.getNumSamples(), session.clip.getNumSamples());
+    const auto leftOnly = reference (toneClip (2, false), settings);
+    const auto mono = reference (session.clip, settings);
+    EXPECT_LT (largestDifference (audio, leftOnly), sameRender);
+    EXPECT_GT (largestDifference (audio, mono), otherRender);
+}
