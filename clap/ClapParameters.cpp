@@ -1,11 +1,14 @@
 #include "clap/ClapParameters.h"
 
+#include "processor/ParameterTable.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-// Hosts keep automation and values by these ids: never renumber them.
+// Hosts keep automation and values by these ids (four letters each: "Cmpr", "Mkup", "Timg", "VuMd",
+// "Byps"): never change them.
 struct Entry
 {
     clap_id id;
@@ -15,8 +18,8 @@ struct Entry
 
 constexpr auto automatable = CLAP_PARAM_IS_AUTOMATABLE;
 constexpr Entry entries[ClapParameters::count] = {
-    { 0x436d7072, "Compress", automatable },
-    { 0x4d6b7570, "Makeup", automatable },
+    { 0x436d7072, ParameterTable::compress.id, automatable },
+    { 0x4d6b7570, ParameterTable::makeup.id, automatable },
     { 0x54696d67, "Timing", automatable | CLAP_PARAM_IS_STEPPED },
     { 0x56754d64, "VuMode", automatable | CLAP_PARAM_IS_STEPPED },
     { 0x42797073, "Bypass", automatable | CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_BYPASS },
