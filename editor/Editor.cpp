@@ -78,10 +78,17 @@ Processor& Editor::owner() const
 }
 
 // The artwork's size times the scale and the window size, truncated.
+juce::Point<int> Editor::sizeAt (int percent)
+{
+    const auto scale = (float) Layout::artwork::windowScale;
+    const auto factor = (float) percent / 100.0f;
+    return { (int) ((float) Layout::artwork::width * scale * factor), (int) ((float) Layout::artwork::height * scale * factor) };
+}
+
 void Editor::setFixedSize()
 {
-    const auto factor = sizeFactor();
-    setSize ((int) ((float) Layout::artwork::width * scale * factor), (int) ((float) Layout::artwork::height * scale * factor));
+    const auto size = sizeAt (windowSize);
+    setSize (size.x, size.y);
 }
 
 float Editor::sizeFactor() const

@@ -47,6 +47,8 @@ public:
     // Sets the size and keeps it in the user's settings file for every window opened later.
     void chooseWindowSize (int percent);
     static constexpr int windowSizes[] = { 100, 125, 150, 200 };
+    // The window's width and height in pixels at one of windowSizes.
+    static juce::Point<int> sizeAt (int percent);
 
     static constexpr int timerPeriodMs = 41;
     // The host has stopped processing when no block has finished for this many timer periods

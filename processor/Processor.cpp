@@ -74,7 +74,7 @@ void Processor::prepareToPlay (double, int)
 void Processor::releaseResources() {}
 
 template <typename Sample>
-void Processor::process (juce::AudioBuffer<Sample>& buffer, bool hostBypass)
+void Processor::processInPlace (Sample* const* channels, int numChannels, int numSamples, bool hostBypass) noexcept
 {
     const ScopedFlushDenormals noDenormals;
 
@@ -90,21 +90,37 @@ void Processor::process (juce::AudioBuffer<Sample>& buffer, bool hostBypass)
     audioPath.beginBlock ({ timing, getSampleRate(), compressAmount(), ParameterTable::makeupGain (makeupParam->get()),
                             bypassParam->get() || hostBypass });
 
-    const auto numSamples = buffer.getNumSamples();
-    const auto numInputs = getTotalNumInputChannels();
-    if (numInputs == 2)
-        audioPath.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
-    else if (numInputs == 1)
-        audioPath.processMono (buffer.getWritePointer (0), numSamples);
+    if (numChannels == 2)
+        audioPath.processStereo (channels[0], channels[1], numSamples);
+    else if (numChannels == 1)
+        audioPath.processMono (channels[0], numSamples);
 
     audioPath.recoverFromNonFiniteState();
     grMeterValue.store (audioPath.getGainReductionReading(), std::memory_order_relaxed);
     vuMeterValue.store (audioPath.getVuReading(), std::memory_order_relaxed);
     lastBlockSeconds.store ((double) numSamples / usableSampleRate (getSampleRate()), std::memory_order_relaxed);
     blocksFinished.fetch_add (1, std::memory_order_release);
+}
+
+template <typename Sample>
+void Processor::process (juce::AudioBuffer<Sample>& buffer, bool hostBypass)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto numInputs = getTotalNumInputChannels();
+    processInPlace (buffer.getArrayOfWritePointers(), numInputs, numSamples, hostBypass);
 
     for (auto channel = numInputs; channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
+}
+
+void Processor::processChannels (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    processInPlace (channels, numChannels, numSamples, false);
+}
+
+void Processor::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    processInPlace (channels, numChannels, numSamples, false);
 }
 
 void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { process (buffer, false); }

@@ -39,6 +39,11 @@ public:
     // Asks the audio thread to design the meter filters again from grMeterToVU before its next block.
     void requestMeterRedesign();
 
+    // One block processed in place in the host's own channels (1 or 2), for the plug-in formats
+    // of our own, whose hosts may choose mono or stereo per block. Audio thread.
+    void processChannels (float* const* channels, int numChannels, int numSamples) noexcept;
+    void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
+
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
@@ -79,6 +84,8 @@ private:
     // hostBypass: the host bypasses the plug-in by a switch of its own, besides "Bypass".
     template <typename Sample>
     void process (juce::AudioBuffer<Sample>& buffer, bool hostBypass);
+    template <typename Sample>
+    void processInPlace (Sample* const* channels, int numChannels, int numSamples, bool hostBypass) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
 };

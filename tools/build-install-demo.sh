@@ -6,11 +6,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/build.sh"
 
 artefacts="$root/build/ZOLQjr_artefacts/Release"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin"
+mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.clap" "$HOME/.local/bin"
 rm -rf "$HOME/.vst3/ZOLQjr.vst3" "$HOME/.lv2/ZOLQjr.lv2"
 cp -r "$artefacts/VST3/ZOLQjr.vst3" "$HOME/.vst3/"
 cp -r "$root/build/lv2-bundle/ZOLQjr.lv2" "$HOME/.lv2/"
+cp "$root/build/clap-module/ZOLQjr.clap" "$HOME/.clap/"
 cp "$artefacts/Standalone/ZOLQjr" "$HOME/.local/bin/ZOLQjr"
-echo "Installed: ~/.vst3/ZOLQjr.vst3, ~/.lv2/ZOLQjr.lv2, ~/.local/bin/ZOLQjr"
+echo "Installed: ~/.vst3/ZOLQjr.vst3, ~/.lv2/ZOLQjr.lv2, ~/.clap/ZOLQjr.clap, ~/.local/bin/ZOLQjr"
 
 "$root/tools/demo.sh"

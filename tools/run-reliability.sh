@@ -2,7 +2,7 @@
 # Reliability checks beyond the test suite, built with clang into build-asan/ and build-tsan/:
 #   - the unit, host-level and stress tests under AddressSanitizer + UndefinedBehaviorSanitizer
 #     (leak checks on), halting on the first report;
-#   - the fuzzers for the plug-in state, the LV2 state and the settings file, each for 60 s from
+#   - the fuzzers for the plug-in state, the LV2 and CLAP states and the settings file, each for 60 s from
 #     a fresh copy of its committed seed corpus;
 #   - the thread test under ThreadSanitizer.
 # Any report, crash or failing test makes the script exit non-zero.
@@ -89,9 +89,9 @@ fuzz () # <fuzzer>
 asan_tests=(zolqjr_dsp_tests zolqjr_processor_tests zolqjr_settings_tests zolqjr_editor_tests
             zolqjr_resources_tests zolqjr_regression_tests zolqjr_host_tests zolqjr_lv2_tests
             zolqjr_lv2_unit_tests zolqjr_lv2_window_tests zolqjr_window_gesture_tests zolqjr_stress_tests
-            zolqjr_thread_tests)
-asan_folders=(dsp processor settings editor resources regression host lv2 lv2ui stress threads fuzz)
-fuzzers=(zolqjr_plugin_state_fuzzer zolqjr_settings_file_fuzzer zolqjr_lv2_state_fuzzer)
+            zolqjr_thread_tests zolqjr_clap_window_tests zolqjr_clap_unit_tests)
+asan_folders=(dsp processor settings editor resources regression host lv2 lv2ui clap stress threads fuzz)
+fuzzers=(zolqjr_plugin_state_fuzzer zolqjr_settings_file_fuzzer zolqjr_lv2_state_fuzzer zolqjr_clap_state_fuzzer)
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure "$asan_dir" address

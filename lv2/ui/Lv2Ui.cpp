@@ -1,10 +1,10 @@
 #include "lv2/ui/Lv2Ui.h"
 
+#include "hostwindow/NearestWindowSize.h"
+
 #include <lv2/atom/atom.h>
 
-#include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 
 Lv2Ui::Lv2Ui (LV2UI_Write_Function write, LV2UI_Controller controller, const HostFeatures& features)
@@ -64,17 +64,7 @@ int Lv2Ui::idle()
 int Lv2Ui::resizeFromHost (int width, int height)
 {
     const auto standardWidth = (double) editor->getWidth() * 100.0 / editor->getWindowSize() * scale;
-    auto nearest = editor->getWindowSize();
-    auto nearestDistance = std::numeric_limits<double>::max();
-    for (const auto percent : Editor::windowSizes)
-    {
-        const auto distance = std::abs (standardWidth * percent / 100.0 - width);
-        if (distance < nearestDistance)
-        {
-            nearest = percent;
-            nearestDistance = distance;
-        }
-    }
+    const auto nearest = nearestWindowSize (standardWidth, width);
 
     const auto before = window.getBounds();
     editor->setWindowSize (nearest);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/Editor.h"
-#include "lv2/ui/MessageLoop.h"
+#include "hostwindow/MessageLoop.h"
 #include "lv2/ui/PortBridge.h"
 #include "processor/Processor.h"
 

@@ -4,7 +4,7 @@
 #include "lv2/Lv2Ports.h"
 #include "lv2/ui/Lv2Ui.h"
 #include "lv2/ui/UiProbe.h"
-#include "lv2/ui/XErrorTrap.h"
+#include "hostwindow/XErrorTrap.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>

@@ -1,3 +1,4 @@
+#include "tests/clap/ClapHost.h"
 #include "tests/host/HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -109,3 +110,28 @@ INSTANTIATE_TEST_SUITE_P (Plugins, InstalledPackageTest,
                           [] (const auto& info) {
                               return std::string (HostedPlugin::nameOf (info.param.format)) + (info.param.numChannels == 1 ? "Mono" : "Stereo");
                           });
+
+// The installed CLAP module loads in the tests' CLAP host and compresses a loud sine.
+TEST (InstalledPackage, ClapModuleLoadsAndCompresses)
+{
+    const auto* root = std::getenv ("ZOLQJR_PACKAGE_ROOT");
+    const auto path = juce::File (root != nullptr ? root : "/nonexistent").getChildFile ("usr/lib/clap/ZOLQjr.clap");
+    const ClapModule module (path.getFullPathName().toStdString());
+    ASSERT_NE (module.factory, nullptr) << module.error;
+    ClapHost host (module);
+    ASSERT_NE (host.plugin, nullptr);
+    ASSERT_TRUE (host.activate (sampleRate, blockSize));
+
+    std::vector<std::vector<float>> audio (2, std::vector<float> ((size_t) (blocks * blockSize)));
+    for (auto& channel : audio)
+        for (size_t i = 0; i < channel.size(); ++i)
+            channel[i] = (float) (0.9 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (double) i / sampleRate));
+    ASSERT_TRUE (host.processSignal (audio, blockSize, { { 0x436d7072, 48.0 } }));
+    double sum = 0.0;
+    for (size_t i = audio[0].size() / 2; i < audio[0].size(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (audio[0][i]));
+        sum += (double) audio[0][i] * audio[0][i];
+    }
+    EXPECT_LT (std::sqrt (sum / (double) (audio[0].size() / 2)), 0.9 / std::sqrt (2.0) * 0.7);
+}

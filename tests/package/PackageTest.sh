@@ -76,6 +76,12 @@ install)
     grep -q 'https://quillmoor.com/plugins/zolqjr-mono' "$lv2/manifest.ttl" \
         || { echo "the installed LV2 manifest names no mono plug-in" >&2; exit 1; }
 
+    # The CLAP module, exporting its entry point only.
+    clap=$root/usr/lib/clap/ZOLQjr.clap
+    [ -f "$clap" ] || { echo "missing from the package: /usr/lib/clap/ZOLQjr.clap" >&2; exit 1; }
+    [ "$(nm -D --defined-only --format=posix "$clap" | cut -d' ' -f1)" = clap_entry ] \
+        || { echo "the installed CLAP module exports more than clap_entry" >&2; exit 1; }
+
     # The menu entry starts an installed program and shows an installed icon (at least at 48x48,
     # the size every desktop looks for first).
     desktop=$root/usr/share/applications/com.quillmoor.zolqjr.desktop
@@ -88,7 +94,7 @@ install)
     # Each shared library an installed binary loads comes from a package that Depends names.
     depends=$(dpkg-deb --field "$deb" Depends)
     echo "Depends: $depends"
-    find "$root/usr/bin" "$root/usr/lib" -type f \( -path '*/bin/*' -o -name '*.so' \) \
+    find "$root/usr/bin" "$root/usr/lib" -type f \( -path '*/bin/*' -o -name '*.so' -o -name '*.clap' \) \
         | while read -r binary; do linked_libraries "$binary"; done | sort -u | while read -r library; do
             owner=$(dpkg --search "$library" 2>/dev/null || dpkg --search "$(realpath "$library")" 2>/dev/null) \
                 || { echo "no Debian package holds $library" >&2; exit 1; }

@@ -1,5 +1,6 @@
 // Counts every heap allocation made while processBlock runs; this binary replaces the C
 // library's allocator entry points, so it is kept apart from the other tests.
+#include "clap/ClapPlugin.h"
 #include "lv2/Lv2Plugin.h"
 #include "processor/Processor.h"
 #include "tests/common/PreparedProcessor.h"
@@ -117,6 +118,80 @@ int allocationsWhileRunningLv2 (uint32_t numChannels)
     }
     return allocations.load();
 }
+}
+
+namespace
+{
+// The CLAP plug-in's process, with every parameter moving through events and the window's edits
+// (values and gestures) going out to the host, in mono and stereo.
+int allocationsWhileProcessingClap (uint32_t numChannels)
+{
+    TempHome home;
+    clap_host_t host {};
+    host.clap_version = CLAP_VERSION;
+    host.get_extension = [] (const clap_host_t*, const char*) -> const void* { return nullptr; };
+    ClapPlugin plugin (&host);
+    plugin.init();
+    plugin.activate (48000.0, 512);
+
+    std::vector<std::vector<float>> audio (numChannels, std::vector<float> (512));
+    std::vector<float*> channels;
+    for (auto& channel : audio)
+        channels.push_back (channel.data());
+    clap_audio_buffer_t buffer {};
+    buffer.data32 = channels.data();
+    buffer.channel_count = numChannels;
+
+    std::array<clap_event_param_value_t, ClapParameters::count> events {};
+    const clap_input_events_t in { &events, [] (const clap_input_events_t*) { return ClapParameters::count; },
+                                   [] (const clap_input_events_t* list, uint32_t index) -> const clap_event_header_t* {
+                                       return &static_cast<clap_event_param_value_t*> (list->ctx)[index].header;
+                                   } };
+    int sent = 0;
+    const clap_output_events_t out { &sent, [] (const clap_output_events_t* list, const clap_event_header_t*) {
+                                        ++*static_cast<int*> (list->ctx);
+                                        return true;
+                                    } };
+    clap_process_t process {};
+    process.frames_count = 512;
+    process.audio_inputs = &buffer;
+    process.audio_outputs = &buffer;
+    process.audio_inputs_count = process.audio_outputs_count = 1;
+    process.in_events = &in;
+    process.out_events = &out;
+
+    juce::Random random (1);
+    allocations = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        for (uint32_t index = 0; index < ClapParameters::count; ++index)
+        {
+            auto& event = events[index];
+            event.header = { sizeof (event), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+            event.param_id = plugin.getParameters().idOf (index);
+            event.value = random.nextFloat() * 60.0 - 12.0;
+        }
+        auto* edited = plugin.getProcessor().getParameters()[block % 5];
+        edited->beginChangeGesture();
+        edited->setValueNotifyingHost (random.nextFloat());
+        edited->endChangeGesture();
+        for (auto& channel : audio)
+            for (auto& sample : channel)
+                sample = random.nextFloat() - 0.5f;
+
+        counting = true;
+        plugin.process (process);
+        counting = false;
+    }
+    EXPECT_EQ (sent, 3 * 200) << "the window's edits did not all go out";
+    return allocations.load();
+}
+}
+
+TEST (RealtimeSafety, ClapProcessNeverAllocates)
+{
+    EXPECT_EQ (allocationsWhileProcessingClap (2), 0);
+    EXPECT_EQ (allocationsWhileProcessingClap (1), 0);
 }
 
 TEST (RealtimeSafety, Lv2RunNeverAllocates)

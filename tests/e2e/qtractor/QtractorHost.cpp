@@ -17,6 +17,19 @@ juce::XmlElement* addText (juce::XmlElement& parent, const juce::String& tag, co
 }
 }
 
+std::string QtractorHost::clapStateConfig (const std::vector<uint8_t>& state)
+{
+    juce::MemoryOutputStream compressed;
+    const auto size = (uint32_t) state.size();
+    for (const auto shift : { 24, 16, 8, 0 })
+        compressed.writeByte ((char) ((size >> shift) & 0xff));
+    {
+        juce::GZIPCompressorOutputStream zlib (compressed, 9);
+        zlib.write (state.data(), state.size());
+    }
+    return juce::Base64::toBase64 (compressed.getData(), compressed.getDataSize()).toStdString();
+}
+
 bool QtractorHost::isInstalled()
 {
     return juce::File (ZOLQJR_QTRACTOR).existsAsFile() && juce::File (ZOLQJR_XDOTOOL).existsAsFile();
@@ -114,7 +127,7 @@ bool QtractorHost::writeSession (const Session& session, const juce::File& file)
     addText (*clip->createNewChildElement ("audio-clip"), "filename", clipFile.getFileName());
 
     auto* plugin = track->createNewChildElement ("plugins")->createNewChildElement ("plugin");
-    plugin->setAttribute ("type", "LV2");
+    plugin->setAttribute ("type", juce::String (session.pluginType));
     addText (*plugin, "filename", session.pluginUri);
     addText (*plugin, "index", "0");
     addText (*plugin, "label", session.pluginLabel);
@@ -124,7 +137,8 @@ bool QtractorHost::writeSession (const Session& session, const juce::File& file)
     {
         auto* config = addText (*configs, "config", text);
         config->setAttribute ("key", key);
-        config->setAttribute ("type", "http://lv2plug.in/ns/ext/atom#String");
+        if (session.pluginType == "LV2")
+            config->setAttribute ("type", "http://lv2plug.in/ns/ext/atom#String");
     }
     auto* params = plugin->createNewChildElement ("params");
     for (const auto& [index, parameter] : session.parameters)
@@ -147,8 +161,21 @@ bool QtractorHost::open (const Session& session)
         note ("could not write the configuration or the session");
         return false;
     }
+    return start();
+}
 
-    jack = std::make_unique<DummyJackServer> (folder);
+bool QtractorHost::reopen()
+{
+    if (qtractor != nullptr)
+        qtractor->stop (2000);
+    qtractor.reset();
+    return start();
+}
+
+bool QtractorHost::start()
+{
+    if (jack == nullptr)
+        jack = std::make_unique<DummyJackServer> (folder);
     if (! jack->isReady())
     {
         note ("the JACK server did not start");
@@ -157,6 +184,7 @@ bool QtractorHost::open (const Session& session)
 
     // A display of its own, so that no other test's window takes the keys; its name and
     // authority file are left where xdotool finds them.
+    const auto before = messages.loadFileAsString().length();
     auto environment = jack->environment();
     environment["HOME"] = path (home);
     environment["LV2_PATH"] = path (lv2Folder);
@@ -172,16 +200,17 @@ bool QtractorHost::open (const Session& session)
         return false;
     }
 
-    // A loaded machine can take long to start a display and Qtractor.
+    // A loaded machine can take long to start a display and Qtractor. An earlier run's messages
+    // may still be in the log.
     const auto end = juce::Time::getMillisecondCounter() + 120000;
-    const auto settled = [this] {
-        const auto text = messages.loadFileAsString();
+    const auto settled = [this, before] {
+        const auto text = messages.loadFileAsString().substring (before);
         return text.contains ("Open session: ") || text.contains ("could not be started");
     };
     while (qtractor->isRunning() && juce::Time::getMillisecondCounter() < end && ! settled())
         juce::Thread::sleep (100);
     const auto lines = juce::StringArray::fromLines (displayFile.loadFileAsString());
-    if (lines.size() < 2 || ! messages.loadFileAsString().contains ("Open session: "))
+    if (lines.size() < 2 || ! messages.loadFileAsString().substring (before).contains ("Open session: "))
     {
         note ("the session did not open");
         return false;
@@ -218,6 +247,67 @@ juce::String QtractorHost::findWindow (const juce::String& namePattern, int time
             return {};
         juce::Thread::sleep (200);
     }
+}
+
+juce::String QtractorHost::openPluginWindow (int width, int height, const juce::File& screenshot)
+{
+    const auto main = findWindow ("\\.qtr", 30000);
+    if (main.isEmpty())
+        return {};
+
+    // The plug-in's entry in the track's plug-in list, as for its menu (loadFirstPreset).
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        xdotool ({ "windowfocus", "--sync", main.toStdString(), "mousemove", "--window", main.toStdString(), "186",
+                   "180", "click", "--repeat", "2", "1" });
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (qtractor->isRunning() && juce::Time::getMillisecondCounter() < end)
+        {
+            for (const auto& window : juce::StringArray::fromLines (
+                     xdotool ({ "search", "--onlyvisible", "--name", "ZOLQjr" })))
+            {
+                const auto geometry = xdotool ({ "getwindowgeometry", window.toStdString() });
+                if (window.containsOnly ("0123456789") && geometry.contains (juce::String (width) + "x" + juce::String (height)))
+                {
+                    // What the window drew, once it has had time to draw it.
+                    juce::Thread::sleep (1000);
+                    ExternalProgram::run ({ "import", "-window", window.toStdString(), screenshot.getFullPathName().toStdString() },
+                                          display, folder.getChildFile ("import.log"), 30000);
+                    return window;
+                }
+            }
+            juce::Thread::sleep (200);
+        }
+    }
+    note ("the plug-in's window did not open at " + juce::String (width) + "x" + juce::String (height));
+    return {};
+}
+
+void QtractorHost::clickInWindow (const juce::String& window, int x, int y)
+{
+    xdotool ({ "mousemove", "--window", window.toStdString(), juce::String (x).toStdString(),
+               juce::String (y).toStdString(), "click", "1" });
+}
+
+bool QtractorHost::save()
+{
+    const auto main = findWindow ("\\.qtr", 30000);
+    if (main.isEmpty())
+        return false;
+    const auto before = messages.loadFileAsString().length();
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        xdotool ({ "windowfocus", "--sync", main.toStdString(), "key", "ctrl+s" });
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (qtractor->isRunning() && juce::Time::getMillisecondCounter() < end)
+        {
+            if (messages.loadFileAsString().substring (before).contains ("Save session: "))
+                return true;
+            juce::Thread::sleep (100);
+        }
+    }
+    note ("the session was not saved");
+    return false;
 }
 
 bool QtractorHost::loadFirstPreset (const juce::String& presetName)

@@ -19,15 +19,23 @@ public:
     static constexpr double sampleRate = DummyJackServer::sampleRate;
 
     // A session of one audio track on a Master bus of the clip's channel count, playing the clip
-    // from the start through one LV2 plug-in, with parameter values by port index as Qtractor
-    // saves them (the port's name beside each), and configs (state properties) by key.
+    // from the start through one plug-in (an LV2 by its URI, or a CLAP by its module's path),
+    // with parameter values by index as Qtractor saves them (the LV2's port index or the CLAP's
+    // parameter index, the name beside each), and configs by key: an LV2's state properties
+    // (atom strings), or a CLAP's state under "state", the text Qtractor makes of it
+    // (clapStateConfig).
     struct Session
     {
         juce::AudioBuffer<float> clip;
+        std::string pluginType = "LV2";
         std::string pluginUri, pluginLabel;
         std::map<int, std::pair<std::string, float>> parameters;
         std::map<std::string, std::string> stringConfigs;
     };
+
+    // A CLAP's state as Qtractor keeps it in a session: Qt's compressed form (the length, big
+    // endian, and a zlib stream) in base64.
+    static std::string clapStateConfig (const std::vector<uint8_t>& state);
 
     // Qtractor and xdotool installed: the tests skip without them.
     static bool isInstalled();
@@ -39,6 +47,19 @@ public:
     // Starts the server and Qtractor on the session, and waits until the session is open; false
     // (with the reason in log()) when either fails.
     bool open (const Session& session);
+
+    // Ends Qtractor and starts it again on the session file as it was last saved.
+    bool reopen();
+
+    // Opens the plug-in's own window by a double click on its entry in the track's plug-in list
+    // and keeps a screenshot of it: the window, or an empty string when it does not appear at
+    // the given size.
+    juce::String openPluginWindow (int width, int height, const juce::File& screenshot);
+    // A click at a point of that window.
+    void clickInWindow (const juce::String& window, int x, int y);
+    // Saves the session (Ctrl+S in the main window): false when Qtractor does not report it saved.
+    bool save();
+    const juce::File& savedSession() const { return sessionFile; }
 
     // Loads one of the plug-in's presets through the context menu of the track's plug-in list
     // (Preset > the first one), then saves the session (Ctrl+S): false when the saved session
@@ -61,6 +82,7 @@ private:
     juce::String notes;
     int xdotoolRuns = 0;
 
+    bool start();
     bool writeConfig() const;
     bool writeSession (const Session& session, const juce::File& file) const;
     juce::String xdotool (const std::vector<std::string>& arguments);

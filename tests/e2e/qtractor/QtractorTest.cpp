@@ -3,6 +3,7 @@
 #include "tests/e2e/qtractor/QtractorHost.h"
 
 #include "lv2/Lv2Ports.h"
+#include "processor/StateBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -256,4 +257,119 @@ TEST_F (QtractorTest, APresetLoadedAfterAStoppedEditIsWhatPlays)
     EXPECT_LT (largestDifference (audio, expected), sameRender);
     EXPECT_GT (largestDifference (audio, edited), otherRender);
     EXPECT_NEAR (endLevelDb (audio, 0), endLevelDb (expected, 0), 0.1);
+}
+
+namespace
+{
+// The CLAP's parameters as Qtractor keeps them in a session: by index, each with its name.
+std::map<int, std::pair<std::string, float>> clapValues (const PluginSettings& settings)
+{
+    return { { 0, { "Compress", settings.compress } }, { 1, { "Makeup", settings.makeup } }, { 2, { "Timing", (float) settings.timing } }, { 3, { "VuMode", (float) settings.vuMode } }, { 4, { "Bypass", settings.bypass ? 1.0f : 0.0f } } };
+}
+
+// The CLAP's state block with these settings (normalised values, as the VST3 keeps them).
+std::vector<uint8_t> clapState (const PluginSettings& settings)
+{
+    return StateBlock::write ({ { "Compress", settings.compress / 48.0f }, { "Makeup", (settings.makeup + 12.0f) / 48.0f }, { "Timing", settings.timing / 2.0f }, { "VuMode", (float) settings.vuMode }, { "Bypass", settings.bypass ? 1.0f : 0.0f } });
+}
+
+// The value Qtractor saved for the CLAP's parameter of this index, or NaN.
+float savedValue (const juce::File& session, int index)
+{
+    const auto xml = juce::parseXML (session);
+    auto* tracks = xml != nullptr ? xml->getChildByName ("tracks") : nullptr;
+    auto* track = tracks != nullptr ? tracks->getChildByName ("track") : nullptr;
+    auto* plugins = track != nullptr ? track->getChildByName ("plugins") : nullptr;
+    auto* plugin = plugins != nullptr ? plugins->getChildByName ("plugin") : nullptr;
+    auto* params = plugin != nullptr ? plugin->getChildByName ("params") : nullptr;
+    if (params != nullptr)
+        for (auto* param : params->getChildIterator())
+            if (param->getIntAttribute ("index", -1) == index)
+                return param->getAllSubText().getFloatValue();
+    return std::nanf ("");
+}
+}
+
+// The CLAP in a session Qtractor opens: it plays with the session's values as zolqjr-render
+// does (Qtractor 0.9.31 gives a CLAP the values of a session's state config, not of its params
+// list, so the session holds both as Qtractor saves them); its window opens at its standard size (the screenshot is kept in the build's
+// test-artefacts folder) and a click on POWER reaches Qtractor (on and off again, which marks
+// the session changed); the saved session keeps the values and the plug-in's state, and the
+// reopened session plays as before. Qtractor's menus are worked by keys, its plug-in window by
+// the mouse, all through xdotool on Qtractor's private display.
+TEST_F (QtractorTest, ClapPlaysAndKeepsItsValuesAfterSaveAndReopen)
+{
+    PluginSettings settings, uncompressed;
+    settings.compress = 24.0f;
+    settings.makeup = 3.0f;
+    settings.timing = 2;
+    settings.vuMode = 1;
+    uncompressed = settings;
+    uncompressed.compress = 0.0f;
+
+    QtractorHost::Session session;
+    session.clip = toneClip (2, true);
+    session.pluginType = "CLAP";
+    session.pluginUri = ZOLQJR_CLAP_MODULE;
+    session.pluginLabel = "ZOLQjr";
+    session.parameters = clapValues (settings);
+    session.stringConfigs["state"] = QtractorHost::clapStateConfig (clapState (settings));
+    const auto expected = reference (session.clip, settings);
+    const auto different = reference (session.clip, uncompressed);
+    ASSERT_EQ (expected.getNumSamples(), session.clip.getNumSamples());
+
+    QtractorHost qtractor (home.path(), lv2Folder);
+    ASSERT_TRUE (qtractor.open (session)) << qtractor.log();
+    const auto played = qtractor.exportAudio();
+    ASSERT_EQ (played.getNumSamples(), session.clip.getNumSamples()) << qtractor.log();
+    EXPECT_LT (largestDifference (played, expected), sameRender);
+    EXPECT_GT (largestDifference (played, different), otherRender);
+
+    const auto artefacts = juce::File (ZOLQJR_TEST_ARTEFACTS);
+    ASSERT_TRUE (artefacts.createDirectory());
+    const auto screenshot = artefacts.getChildFile ("qtractor-clap-window.png");
+    screenshot.deleteFile();
+    const auto window = qtractor.openPluginWindow (721, 296, screenshot);
+    ASSERT_TRUE (window.isNotEmpty()) << qtractor.log();
+    EXPECT_TRUE (screenshot.existsAsFile());
+    for (int click = 0; click < 2; ++click)
+    {
+        qtractor.clickInWindow (window, 610 + 73 / 2, 211 + 76 / 2);
+        juce::Thread::sleep (500);
+    }
+    ASSERT_TRUE (qtractor.save()) << qtractor.log();
+    const auto saved = qtractor.savedSession().loadFileAsString();
+    EXPECT_TRUE (saved.contains ("<config key=\"state\">")) << saved;
+    for (const auto& [index, parameter] : clapValues (settings))
+        EXPECT_NEAR (savedValue (qtractor.savedSession(), index), parameter.second, 1e-4) << parameter.first;
+
+    ASSERT_TRUE (qtractor.reopen()) << qtractor.log();
+    const auto replayed = qtractor.exportAudio();
+    ASSERT_EQ (replayed.getNumSamples(), session.clip.getNumSamples()) << qtractor.log();
+    EXPECT_LT (largestDifference (replayed, expected), sameRender);
+    EXPECT_NEAR (endLevelDb (replayed, 0), endLevelDb (expected, 0), 0.1);
+}
+
+// On a mono track Qtractor feeds the CLAP (whose ports are stereo) the track on the left and
+// silence on the right, as it feeds the stereo LV2: it compresses as zolqjr-render does such a
+// stereo file, not as its mono mode.
+TEST_F (QtractorTest, ClapOnAMonoTrackIsFedTheTrackOnTheLeft)
+{
+    PluginSettings settings;
+    settings.compress = 24.0f;
+    QtractorHost::Session session;
+    session.clip = toneClip (1, false);
+    session.pluginType = "CLAP";
+    session.pluginUri = ZOLQJR_CLAP_MODULE;
+    session.pluginLabel = "ZOLQjr";
+    session.parameters = clapValues (settings);
+    session.stringConfigs["state"] = QtractorHost::clapStateConfig (clapState (settings));
+
+    const auto audio = exported (session);
+    ASSERT_EQ (audio.getNumChannels(), 1);
+    ASSERT_EQ (audio.getNumSamples(), session.clip.getNumSamples());
+    const auto leftOnly = reference (toneClip (2, false), settings);
+    const auto mono = reference (session.clip, settings);
+    EXPECT_LT (largestDifference (audio, leftOnly), sameRender);
+    EXPECT_GT (largestDifference (audio, mono), otherRender);
 }

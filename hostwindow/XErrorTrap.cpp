@@ -1,7 +1,7 @@
 // JUCE's X11 classes are declared only where this is set.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "lv2/ui/XErrorTrap.h"
+#include "hostwindow/XErrorTrap.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 // JUCE's X11 classes are declared only where this is set.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "lv2/ui/MessageLoop.h"
+#include "hostwindow/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 // After JUCE's headers, which it relies on, as JUCE's VST3 wrapper includes it.
