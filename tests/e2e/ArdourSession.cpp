@@ -17,7 +17,7 @@ std::string path (const juce::File& file)
 // The attributes Ardour 7.3 gives a region of a recorded or imported file (as its own
 // recording leaves them), with the fades switched off so the track plays the file unchanged.
 void addRegion (juce::XmlElement& parent, const juce::String& name, bool wholeFile, const juce::String& id,
-                const juce::String& length, const juce::String sources[2])
+                const juce::String& length, const juce::StringArray& sources)
 {
     auto* region = parent.createNewChildElement ("Region");
     const std::pair<const char*, juce::String> attributes[] = {
@@ -55,14 +55,15 @@ void addRegion (juce::XmlElement& parent, const juce::String& name, bool wholeFi
         { "id", id },
         { "type", "audio" },
         { "first-edit", "nothing" },
-        { "source-0", sources[0] },
-        { "source-1", sources[1] },
-        { "master-source-0", sources[0] },
-        { "master-source-1", sources[1] },
-        { "channels", "2" },
+        { "channels", juce::String (sources.size()) },
     };
     for (const auto& [attribute, value] : attributes)
         region->setAttribute (attribute, value);
+    for (int channel = 0; channel < sources.size(); ++channel)
+    {
+        region->setAttribute ("source-" + juce::String (channel), sources[channel]);
+        region->setAttribute ("master-source-" + juce::String (channel), sources[channel]);
+    }
 }
 }
 
@@ -86,9 +87,10 @@ ArdourSession::ArdourSession (const juce::File& f, Format fmt)
 bool ArdourSession::runTool (std::vector<std::string> arguments, const ExternalProgram::Environment& extra)
 {
     auto changes = environment;
-    changes.insert (extra.begin(), extra.end());
     changes["ZOLQJR_SESSION_FOLDER"] = path (sessionFolder);
     changes["ZOLQJR_SESSION_NAME"] = sessionName.toStdString();
+    for (const auto& [name, value] : extra)
+        changes[name] = value;
     return ExternalProgram::run (arguments, changes, log, toolTimeoutMs) == 0;
 }
 
@@ -151,8 +153,13 @@ ArdourSession::MonoInsert ArdourSession::insertOnMonoTrack (const juce::String& 
 
 bool ArdourSession::addImportedAudio (const juce::AudioBuffer<float>& audio)
 {
+    return addImportedAudio ({ { "Programme", audio } });
+}
+
+bool ArdourSession::addImportedAudio (const std::map<juce::String, juce::AudioBuffer<float>>& tracks)
+{
     auto session = juce::XmlDocument::parse (sessionFile());
-    if (session == nullptr || audio.getNumChannels() != 2)
+    if (session == nullptr || tracks.empty())
         return false;
 
     auto* sources = session->getChildByName ("Sources");
@@ -160,8 +167,9 @@ bool ArdourSession::addImportedAudio (const juce::AudioBuffer<float>& audio)
     auto* playlists = session->getChildByName ("Playlists");
     auto* locations = session->getChildByName ("Locations");
     auto* tempoMap = session->getChildByName ("TempoMap");
-    auto* playlist = playlists != nullptr ? playlists->getChildByName ("Playlist") : nullptr;
-    if (sources == nullptr || regions == nullptr || playlist == nullptr || locations == nullptr || tempoMap == nullptr)
+    auto* routes = session->getChildByName ("Routes");
+    if (sources == nullptr || regions == nullptr || playlists == nullptr || locations == nullptr || tempoMap == nullptr
+        || routes == nullptr)
         return false;
 
     // New objects take IDs from the session's counter, which moves past them.
@@ -169,37 +177,55 @@ bool ArdourSession::addImportedAudio (const juce::AudioBuffer<float>& audio)
     auto newId = [&nextId] { return juce::String (nextId++); };
 
     // Positions and lengths are in Ardour's superclock ticks, "a" marking audio time.
+    const auto samples = tracks.begin()->second.getNumSamples();
     const auto ticksPerSecond = tempoMap->getStringAttribute ("superclocks-per-second").getLargeIntValue();
-    const auto length = "a" + juce::String (audio.getNumSamples() * ticksPerSecond / (juce::int64) sampleRate);
+    const auto length = "a" + juce::String (samples * ticksPerSecond / (juce::int64) sampleRate);
 
     // Ardour names the interchange folder after the session's folder.
     const auto audioFiles = sessionFolder.getChildFile ("interchange")
                                 .getChildFile (sessionFolder.getFileName())
                                 .getChildFile ("audiofiles");
-    juce::String sourceIds[2];
-    for (int channel = 0; channel < 2; ++channel)
+    for (const auto& [trackName, audio] : tracks)
     {
-        const juce::String fileName = channel == 0 ? "programme%L.wav" : "programme%R.wav";
-        juce::AudioBuffer<float> mono (1, audio.getNumSamples());
-        mono.copyFrom (0, 0, audio, channel, 0, audio.getNumSamples());
-        if (! WavFile::write (mono, sampleRate, 32, audioFiles.getChildFile (fileName)))
+        const int channels = audio.getNumChannels();
+        if (audio.getNumSamples() != samples || channels < 1 || channels > 2)
             return false;
 
-        sourceIds[channel] = newId();
-        auto* source = sources->createNewChildElement ("Source");
-        source->setAttribute ("name", fileName);
-        source->setAttribute ("type", "audio");
-        source->setAttribute ("flags", "");
-        source->setAttribute ("id", sourceIds[channel]);
-        source->setAttribute ("natural-position", "a0");
-        source->setAttribute ("captured-for", "");
-        source->setAttribute ("channel", "0");
-        source->setAttribute ("origin", "");
-        source->setAttribute ("gain", "1");
-    }
+        // The track's playlist is the one made for its route.
+        juce::XmlElement* playlist = nullptr;
+        for (auto* route : routes->getChildIterator())
+            if (route->getStringAttribute ("name") == trackName)
+                for (auto* candidate : playlists->getChildIterator())
+                    if (candidate->getStringAttribute ("orig-track-id") == route->getStringAttribute ("id"))
+                        playlist = candidate;
+        if (playlist == nullptr)
+            return false;
 
-    addRegion (*regions, "programme", true, newId(), length, sourceIds);
-    addRegion (*playlist, "programme.1", false, newId(), length, sourceIds);
+        juce::StringArray sourceIds;
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            const auto fileName = trackName + (channels == 1 ? "" : (channel == 0 ? "%L" : "%R")) + ".wav";
+            juce::AudioBuffer<float> mono (1, samples);
+            mono.copyFrom (0, 0, audio, channel, 0, samples);
+            if (! WavFile::write (mono, sampleRate, 32, audioFiles.getChildFile (fileName)))
+                return false;
+
+            sourceIds.add (newId());
+            auto* source = sources->createNewChildElement ("Source");
+            source->setAttribute ("name", fileName);
+            source->setAttribute ("type", "audio");
+            source->setAttribute ("flags", "");
+            source->setAttribute ("id", sourceIds[channel]);
+            source->setAttribute ("natural-position", "a0");
+            source->setAttribute ("captured-for", "");
+            source->setAttribute ("channel", "0");
+            source->setAttribute ("origin", "");
+            source->setAttribute ("gain", "1");
+        }
+
+        addRegion (*regions, trackName, true, newId(), length, sourceIds);
+        addRegion (*playlist, trackName + ".1", false, newId(), length, sourceIds);
+    }
 
     auto* range = locations->createNewChildElement ("Location");
     range->setAttribute ("id", newId());
@@ -230,14 +256,38 @@ std::vector<ArdourSession::Control> ArdourSession::readControls()
     return controls;
 }
 
-juce::AudioBuffer<float> ArdourSession::exportMix()
+juce::AudioBuffer<float> ArdourSession::exportMix (const juce::String& onlyTrack)
 {
     const auto exportFolder = folder.getChildFile ("export");
+    const auto name = onlyTrack.isNotEmpty() ? onlyTrack : "mix";
+    auto snapshot = sessionName;
+    if (onlyTrack.isNotEmpty())
+    {
+        // A snapshot shares the session's folder and sources: only the routes differ. A track
+        // is a route with a playlist; the master bus stays.
+        auto session = juce::XmlDocument::parse (sessionFile());
+        auto* routes = session != nullptr ? session->getChildByName ("Routes") : nullptr;
+        if (routes == nullptr)
+            return {};
+        for (auto* route = routes->getFirstChildElement(); route != nullptr;)
+        {
+            auto* next = route->getNextElement();
+            if (route->hasAttribute ("audio-playlist") && route->getStringAttribute ("name") != onlyTrack)
+                routes->removeChildElement (route, true);
+            route = next;
+        }
+        snapshot = sessionName + "-" + onlyTrack;
+        if (! session->writeTo (sessionFolder.getChildFile (snapshot + ".ardour")))
+            return {};
+    }
+
     juce::AudioBuffer<float> mix;
     double rate = 0.0;
     if (! runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/export-mix.lua" },
-                   { { "ZOLQJR_EXPORT_FOLDER", path (exportFolder) } })
-        || ! WavFile::read (exportFolder.getChildFile ("mix.wav"), mix, rate))
+                   { { "ZOLQJR_EXPORT_FOLDER", path (exportFolder) },
+                     { "ZOLQJR_EXPORT_NAME", name.toStdString() },
+                     { "ZOLQJR_SESSION_NAME", snapshot.toStdString() } })
+        || ! WavFile::read (exportFolder.getChildFile (name + ".wav"), mix, rate))
         return {};
     return mix;
 }

@@ -45,8 +45,10 @@ public:
 
     // Adds audio to the saved session as Ardour's import leaves a file (one file per channel
     // under interchange/, a source for each, a whole-file region and a region at the start of
-    // the track's playlist, no fades); the session's range becomes the audio's.
+    // the track's playlist, no fades); the session's range becomes the audio's. The first form
+    // fills the one track of create(); the second names each track, all of one length.
     bool addImportedAudio (const juce::AudioBuffer<float>& audio);
+    bool addImportedAudio (const std::map<juce::String, juce::AudioBuffer<float>>& tracks);
 
     struct Control
     {
@@ -61,7 +63,15 @@ public:
     // The session's range from the master bus, as Ardour's export writes it in 32-bit float.
     // Not ardour7-export: it starts the export as soon as the session is loaded, while the
     // buffer resizing the load asks for is still under way, and then at times never finishes.
-    juce::AudioBuffer<float> exportMix();
+    // With a track named, from a snapshot of the session without the other tracks.
+    juce::AudioBuffer<float> exportMix (const juce::String& onlyTrack = {});
+
+    // Runs one of Ardour's tools in the session's environment (HOME, plug-in paths, the
+    // session's folder and name for its scripts), with these variables added or replaced.
+    bool runTool (std::vector<std::string> arguments, const ExternalProgram::Environment& extra = {});
+
+    juce::File sessionFile() const;
+    const ExternalProgram::Environment& toolEnvironment() const { return environment; }
 
     // What the last tool printed, for failure messages.
     juce::String lastLog() const { return log.loadFileAsString(); }
@@ -70,7 +80,4 @@ private:
     juce::File folder, sessionFolder, log;
     Format format;
     ExternalProgram::Environment environment;
-
-    bool runTool (std::vector<std::string> arguments, const ExternalProgram::Environment& extra = {});
-    juce::File sessionFile() const;
 };

@@ -1,7 +1,8 @@
 -- Opens a saved session and exports its range from the master bus with Ardour's own export
 -- (the preset of export/zolqjr-float-wav.preset: WAV, 32-bit float, session rate) as
--- ZOLQJR_EXPORT_FOLDER/mix.wav. Environment: ZOLQJR_SESSION_FOLDER, ZOLQJR_SESSION_NAME and
--- ZOLQJR_EXPORT_FOLDER; the preset and its format in the user's export folder.
+-- ZOLQJR_EXPORT_FOLDER/NAME.wav. Environment: ZOLQJR_SESSION_FOLDER, ZOLQJR_SESSION_NAME (the
+-- snapshot), ZOLQJR_EXPORT_FOLDER and ZOLQJR_EXPORT_NAME (NAME); the preset and its format in
+-- the user's export folder.
 AudioEngine:set_backend ("None (Dummy)", "", "")
 local session = load_session (os.getenv ("ZOLQJR_SESSION_FOLDER"), os.getenv ("ZOLQJR_SESSION_NAME"))
 assert (session, "the session cannot be opened")
@@ -31,7 +32,7 @@ local export = session:simple_export ()
 assert (export:set_preset ("5b8f0c52-7a3e-4f0e-9f4e-2d7f1c9a6b30"), "the export preset is missing")
 assert (export:check_outputs (), "the session has no master bus to export")
 export:set_folder (os.getenv ("ZOLQJR_EXPORT_FOLDER"))
-export:set_name ("mix")
+export:set_name (os.getenv ("ZOLQJR_EXPORT_NAME"))
 assert (export:run_export (), "the export failed")
 -- The export object is Lua's and refers to the session: gone first, it cannot outlive it.
 export = nil
