@@ -3,6 +3,8 @@
 #include "tools/common/WavFile.h"
 #include "tools/render/RenderTool.h"
 
+#include <cmath>
+
 juce::AudioBuffer<float> renderedByTool (const juce::AudioBuffer<float>& signal, double sampleRate,
                                          const PluginSettings& settings, const juce::File& folder)
 {
@@ -42,4 +44,16 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
         for (int i = 0; i < numSamples; ++i)
             largest = juce::jmax (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
     return largest;
+}
+
+int damagedSamples (const juce::AudioBuffer<float>& audio)
+{
+    int damaged = 0;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const auto sample = audio.getSample (channel, i);
+            damaged += ! std::isfinite (sample) || std::abs (sample) == 1.0f ? 1 : 0;
+        }
+    return damaged;
 }

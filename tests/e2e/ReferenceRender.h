@@ -13,3 +13,8 @@ juce::AudioBuffer<float> renderedByTool (const juce::AudioBuffer<float>& signal,
 
 // The largest difference between two signals' samples over their common channels and length.
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
+// Samples a host's damage leaves in an export: not finite, or exactly full scale (as a host's
+// heap corruption once wrote -1.0 into every 2048th sample), which a float signal from the
+// plug-in reaches only by a chance too small to see.
+int damagedSamples (const juce::AudioBuffer<float>& audio);

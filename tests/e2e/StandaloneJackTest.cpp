@@ -1,11 +1,16 @@
 #include "tests/common/TempHome.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/e2e/DummyJackServer.h"
+#include "tests/e2e/EditorDriver.h"
 #include "tests/e2e/JackLoopback.h"
+#include "tests/e2e/PrivateDesktop.h"
 #include "tests/e2e/ReferenceRender.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +50,51 @@ double levelDb (const juce::AudioBuffer<float>& audio, double fromSeconds, doubl
     std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
     return levels[levels.size() / 2];
 }
+
+// Two seconds of a 1 kHz tone at -6 dBFS in both channels.
+juce::AudioBuffer<float> tone()
+{
+    juce::AudioBuffer<float> audio (2, static_cast<int> (2 * sampleRate));
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            audio.setSample (
+                channel, i,
+                static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate)));
+    return audio;
+}
+
+// The app has opened its JACK device once its outputs reach the server's playback ports.
+bool connected (JackLoopback& loopback, ExternalProgram& app)
+{
+    return waitUntil ([&] { return ! app.isRunning() || ! loopback.connectionsOf ("ZOLQjr:out_2").empty(); },
+                      std::chrono::milliseconds (50), std::chrono::seconds (60))
+           && app.isRunning();
+}
+
+// Plays the tone through the app and checks it comes back compressed as zolqjr-render compresses
+// it with these settings. The last half second, when the compressor has settled; the app's
+// output arrives a period or two after the tone left, which a level over half a second does not
+// see. Within 0.5 dB: the app's level has come within 0.01 dB of the render's, the drift moves it
+// by hundredths of a dB, and COMPRESS 0 lies 11 dB higher.
+void expectCompressedAs (JackLoopback& loopback, const juce::AudioBuffer<float>& input, const PluginSettings& settings,
+                         const juce::File& folder)
+{
+    ASSERT_TRUE (loopback.start ("ZOLQjr:in_1", "ZOLQjr:in_2", "ZOLQjr:out_1", "ZOLQjr:out_2"));
+    const auto recording = loopback.waitForRecording (60000);
+    ASSERT_EQ (recording.getNumSamples(), input.getNumSamples());
+
+    PluginSettings uncompressed = settings;
+    uncompressed.compress = 0.0f;
+    const auto compressedReference = renderedByTool (input, sampleRate, settings, folder);
+    const auto uncompressedReference = renderedByTool (input, sampleRate, uncompressed, folder);
+    ASSERT_EQ (compressedReference.getNumSamples(), input.getNumSamples());
+
+    const double measured = levelDb (recording, 1.5, 2.0);
+    const double expected = levelDb (compressedReference, 1.5, 2.0);
+    const double atCompress0 = levelDb (uncompressedReference, 1.5, 2.0);
+    EXPECT_NEAR (measured, expected, 0.5) << "the tone came back at " << measured << " dB";
+    EXPECT_LT (measured, atCompress0 - 5.0) << "COMPRESS 0 gives " << atCompress0 << " dB";
+}
 }
 
 // The Standalone app, its settings set to JACK, appears on a JACK server as a client with a
@@ -69,22 +119,11 @@ TEST (StandaloneJack, IsAStereoJackClientAndCompresses)
                                              home.path().getChildFile ("app.log"));
     ASSERT_TRUE (app->started());
 
-    // Two seconds of a 1 kHz tone at -6 dBFS in both channels.
-    juce::AudioBuffer<float> tone (2, static_cast<int> (2 * sampleRate));
-    for (int i = 0; i < tone.getNumSamples(); ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            tone.setSample (
-                channel, i,
-                static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate)));
-
-    JackLoopback loopback (jack.name(), tone);
+    const auto input = tone();
+    JackLoopback loopback (jack.name(), input);
     ASSERT_TRUE (loopback.isOpen());
 
-    // The app has opened its JACK device once its outputs reach the server's playback ports.
-    const auto end = juce::Time::getMillisecondCounter() + 60000;
-    while (loopback.connectionsOf ("ZOLQjr:out_2").empty() && app->isRunning()
-           && juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep (50);
+    ASSERT_TRUE (connected (loopback, *app)) << app->logText();
 
     const std::vector<std::string> stereoPorts { "ZOLQjr:in_1", "ZOLQjr:in_2", "ZOLQjr:out_1", "ZOLQjr:out_2" };
     auto ports = loopback.portsMatching ("^ZOLQjr:");
@@ -92,23 +131,79 @@ TEST (StandaloneJack, IsAStereoJackClientAndCompresses)
     ASSERT_EQ (ports, stereoPorts) << app->logText();
     EXPECT_EQ (loopback.connectionsOf ("ZOLQjr:out_1"), std::vector<std::string> { "system:playback_1" });
 
-    ASSERT_TRUE (loopback.start ("ZOLQjr:in_1", "ZOLQjr:in_2", "ZOLQjr:out_1", "ZOLQjr:out_2"));
-    const auto recording = loopback.waitForRecording (60000);
-    ASSERT_EQ (recording.getNumSamples(), tone.getNumSamples());
+    expectCompressedAs (loopback, input, settings, home.path());
+}
 
-    PluginSettings uncompressed = settings;
-    uncompressed.compress = 0.0f;
-    const auto compressedReference = renderedByTool (tone, sampleRate, settings, home.path());
-    const auto uncompressedReference = renderedByTool (tone, sampleRate, uncompressed, home.path());
-    ASSERT_EQ (compressedReference.getNumSamples(), tone.getNumSamples());
+// The app on a desktop of its own, on JACK, its window worked round after round as a person
+// works it (knobs dragged and double-clicked, values typed into both read-outs, the settings
+// panel opened and closed); then a tone comes back compressed with the values typed last, and
+// the app ends cleanly when asked.
+TEST (StandaloneJack, WindowWorkedRoundAfterRoundThenCompressesAsTyped)
+{
+    if (! PrivateDesktop::isInstalled())
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, x11-utils or ImageMagick is not installed";
 
-    // The last half second, when the compressor has settled; the app's output arrives a period
-    // or two after the tone left, which a level over half a second does not see. Within 0.5 dB:
-    // the app's level has come within 0.01 dB of the render's, the drift moves it by hundredths
-    // of a dB, and COMPRESS 0 lies 11 dB higher.
-    const double measured = levelDb (recording, 1.5, 2.0);
-    const double expected = levelDb (compressedReference, 1.5, 2.0);
-    const double atCompress0 = levelDb (uncompressedReference, 1.5, 2.0);
-    EXPECT_NEAR (measured, expected, 0.5) << "the tone came back at " << measured << " dB";
-    EXPECT_LT (measured, atCompress0 - 5.0) << "COMPRESS 0 gives " << atCompress0 << " dB";
+    TempHome home;
+    ASSERT_TRUE (writeAppSettings (home.path(), PluginSettings {}));
+    PrivateDesktop desktop (home.path());
+    ASSERT_TRUE (desktop.isReady()) << desktop.log();
+
+    std::unique_ptr<ExternalProgram> app;
+    DummyJackServer jack (home.path());
+    ASSERT_TRUE (jack.isReady()) << jack.logText();
+    auto environment = jack.environment();
+    environment.insert (desktop.environment().begin(), desktop.environment().end());
+    environment["HOME"] = home.path().getFullPathName().toStdString();
+    app = std::make_unique<ExternalProgram> (std::vector<std::string> { ZOLQJR_STANDALONE }, environment,
+                                             home.path().getChildFile ("app.log"));
+    const auto input = tone();
+    JackLoopback loopback (jack.name(), input);
+    ASSERT_TRUE (loopback.isOpen());
+    ASSERT_TRUE (connected (loopback, *app)) << app->logText();
+
+    std::optional<juce::String> window;
+    ASSERT_TRUE (waitUntil ([&] { return ! app->isRunning() || (window = desktop.windowTitled ("ZOLQjr")); },
+                            std::chrono::milliseconds (50)));
+    const auto frame = desktop.geometry (*window);
+    ASSERT_TRUE (frame.has_value());
+    // The Editor fills the window's width below the app's bar, at its standard size.
+    const auto margin = (frame->width - EditorDriver::width) / 2;
+    const PrivateDesktop::Point corner { frame->x + margin, frame->y + frame->height - EditorDriver::height - margin };
+
+    PluginSettings typed;
+    typed.compress = 24.0f;
+    typed.makeup = 6.0f;
+    EditorDriver editor (desktop, [&] { return app->isRunning(); });
+    editor.keyboardGoesTo (*frame);
+    // The settings panel opens from the logo and closes with its "X"; open, it covers this point.
+    constexpr PrivateDesktop::Point logo { 357, 30 }, panelClose { 562, 29 }, underPanel { 210, 150 };
+    auto at = [&] (PrivateDesktop::Point p) { return PrivateDesktop::Point { corner.x + p.x, corner.y + p.y }; };
+    for (int round = 0; round < EditorDriver::rounds(); ++round)
+    {
+        const auto worked = editor.workRound (corner, round, typed.compress, typed.makeup);
+        ASSERT_TRUE (worked.isEmpty()) << "round " << round << ": " << worked << "\n"
+                                       << app->logText();
+        const auto closedPanel = desktop.pixel (at (underPanel));
+        ASSERT_TRUE (closedPanel.has_value());
+        ASSERT_TRUE (desktop.click (at (logo)));
+        ASSERT_TRUE (waitUntil ([&] { return ! app->isRunning() || desktop.pixel (at (underPanel)) != closedPanel; },
+                                std::chrono::milliseconds (20)))
+            << "round " << round << ": the settings panel never opened";
+        ASSERT_TRUE (desktop.click (at (panelClose)));
+        ASSERT_TRUE (waitUntil ([&] { return ! app->isRunning() || desktop.pixel (at (underPanel)) == closedPanel; },
+                                std::chrono::milliseconds (20)))
+            << "round " << round << ": the settings panel never closed";
+    }
+    RecordProperty ("clicks_made_again", editor.lostClicks());
+    std::cout << "Clicks on a read-out made again: " << editor.lostClicks() << std::endl;
+    ASSERT_TRUE (app->isRunning()) << app->logText();
+
+    expectCompressedAs (loopback, input, typed, home.path());
+
+    // Closed as a person closes it (the window manager's Alt+F4), the app ends by itself.
+    ASSERT_TRUE (desktop.xdotool ({ "windowactivate", "--sync", window->toStdString(), "key", "alt+F4" }));
+    EXPECT_EQ (app->waitForExit (60000), 0) << app->logText();
+    for (const auto* sign : { "corrupted", "invalid pointer", "double free", "Aborted", "Segmentation", "assert" })
+        EXPECT_FALSE (app->logText().containsIgnoreCase (sign)) << sign << "\n"
+                                                                << app->logText();
 }

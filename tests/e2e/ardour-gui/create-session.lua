@@ -1,10 +1,7 @@
 -- Creates the soak test's session: a stereo track "Stereo" holding the VST3 and a mono track
 -- "Mono" holding the mono LV2, both plug-ins at their defaults, the mono track panned hard
--- left (so the master bus's left channel carries it at unity), and saves it. Also writes the
--- state of export-hook.lua as Ardour's GUI stores a hook (its ui_scripts file holds it
--- base64-encoded): its factory is compiled here, by the same Lua as the GUI's.
--- Environment: ZOLQJR_SESSION_FOLDER, ZOLQJR_SESSION_NAME, ZOLQJR_LV2_MONO_URI,
--- ZOLQJR_HOOK_SCRIPT (export-hook.lua) and ZOLQJR_HOOK_STATE (the file to write).
+-- left (so the master bus's left channel carries it at unity), and saves it.
+-- Environment: ZOLQJR_SESSION_FOLDER, ZOLQJR_SESSION_NAME and ZOLQJR_LV2_MONO_URI.
 AudioEngine:set_backend ("None (Dummy)", "", "")
 local session = create_session (os.getenv ("ZOLQJR_SESSION_FOLDER"), os.getenv ("ZOLQJR_SESSION_NAME"), 48000)
 assert (session, "the session cannot be created")
@@ -25,12 +22,3 @@ assert (ARDOUR.LuaAPI.wait_for_process_callback (20, 20000), "the engine does no
 assert (session:save_state ("", false, false, false, false, false) == 0, "the session cannot be saved")
 close_session ()
 
-local source = assert (io.open (os.getenv ("ZOLQJR_HOOK_SCRIPT"))):read ("a")
--- The GUI's script header; the headless tool has none.
-ardour = ardour or function () end
-assert (load (source)) ()
-local function quoted (text) return string.format ("%q", text) end
-local state = assert (io.open (os.getenv ("ZOLQJR_HOOK_STATE"), "wb"))
-state:write ("s = {} s['n'] = ", quoted ("ZOLQjr soak export"), " s['s'] = ", quoted (source),
-             " s['f'] = ", quoted (string.dump (factory, true)), " s['a'] = {} ")
-state:close ()

@@ -182,18 +182,22 @@ bool QtractorHost::start()
         return false;
     }
 
-    // A display of its own, so that no other test's window takes the keys; its name and
-    // authority file are left where xdotool finds them.
+    // A display of its own unless given one, so that no other test's window takes the keys;
+    // its name and authority file are left where xdotool finds them.
     const auto before = messages.loadFileAsString().length();
     auto environment = jack->environment();
     environment["HOME"] = path (home);
     environment["LV2_PATH"] = path (lv2Folder);
     environment["LD_PRELOAD"] = ZOLQJR_IDLE_ALSA_SEQUENCER;
-    qtractor = std::make_unique<ExternalProgram> (
-        std::vector<std::string> { ZOLQJR_PRIVATE_DISPLAY, "/bin/sh", "-c",
-                                   "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > \"$0\" && exec \"$@\"",
-                                   path (displayFile), ZOLQJR_QTRACTOR, path (sessionFile) },
-        environment, folder.getChildFile ("qtractor.log"));
+    std::vector<std::string> command { ZOLQJR_PRIVATE_DISPLAY, "/bin/sh", "-c",
+                                       "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > \"$0\" && exec \"$@\"",
+                                       path (displayFile), ZOLQJR_QTRACTOR, path (sessionFile) };
+    if (sharedDisplay)
+    {
+        environment.insert (sharedDisplay->begin(), sharedDisplay->end());
+        command = { ZOLQJR_QTRACTOR, path (sessionFile) };
+    }
+    qtractor = std::make_unique<ExternalProgram> (command, environment, folder.getChildFile ("qtractor.log"));
     if (! qtractor->started())
     {
         note ("Qtractor did not start");
@@ -210,12 +214,14 @@ bool QtractorHost::start()
     while (qtractor->isRunning() && juce::Time::getMillisecondCounter() < end && ! settled())
         juce::Thread::sleep (100);
     const auto lines = juce::StringArray::fromLines (displayFile.loadFileAsString());
-    if (lines.size() < 2 || ! messages.loadFileAsString().substring (before).contains ("Open session: "))
+    if ((! sharedDisplay && lines.size() < 2) || ! messages.loadFileAsString().substring (before).contains ("Open session: "))
     {
         note ("the session did not open");
         return false;
     }
-    display = { { "DISPLAY", lines[0].toStdString() }, { "XAUTHORITY", lines[1].toStdString() } };
+    display = sharedDisplay ? *sharedDisplay
+                            : ExternalProgram::Environment { { "DISPLAY", lines[0].toStdString() },
+                                                             { "XAUTHORITY", lines[1].toStdString() } };
 
     if (findWindow ("\\.qtr", 60000).isEmpty())
     {
@@ -281,6 +287,12 @@ juce::String QtractorHost::openPluginWindow (int width, int height, const juce::
     }
     note ("the plug-in's window did not open at " + juce::String (width) + "x" + juce::String (height));
     return {};
+}
+
+bool QtractorHost::activateMainWindow()
+{
+    const auto main = findWindow ("\\.qtr", 30000);
+    return main.isNotEmpty() && xdotool ({ "windowactivate", "--sync", main.toStdString() }).isEmpty();
 }
 
 void QtractorHost::clickInWindow (const juce::String& window, int x, int y)

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Qtractor 0.9.31 on a private display and a private dummy JACK server, with a fresh
@@ -44,6 +45,9 @@ public:
     QtractorHost (const juce::File& folder, const juce::File& lv2Folder);
     ~QtractorHost();
 
+    // Runs Qtractor on this display (a desktop with a window manager) instead of one of its own.
+    void useDisplay (const ExternalProgram::Environment& desktop) { sharedDisplay = desktop; }
+
     // Starts the server and Qtractor on the session, and waits until the session is open; false
     // (with the reason in log()) when either fails.
     bool open (const Session& session);
@@ -55,6 +59,9 @@ public:
     // and keeps a screenshot of it: the window, or an empty string when it does not appear at
     // the given size.
     juce::String openPluginWindow (int width, int height, const juce::File& screenshot);
+    bool isRunning() { return qtractor != nullptr && qtractor->isRunning(); }
+    // Gives Qtractor's main window the focus, as a click on it does.
+    bool activateMainWindow();
     // A click at a point of that window.
     void clickInWindow (const juce::String& window, int x, int y);
     // Saves the session (Ctrl+S in the main window): false when Qtractor does not report it saved.
@@ -79,6 +86,7 @@ private:
     std::unique_ptr<ExternalProgram> qtractor;
     std::unique_ptr<DummyJackServer> jack;
     ExternalProgram::Environment display;
+    std::optional<ExternalProgram::Environment> sharedDisplay;
     juce::String notes;
     int xdotoolRuns = 0;
 

@@ -1,4 +1,7 @@
 #include "tests/common/TempHome.h"
+#include "tests/common/WaitUntil.h"
+#include "tests/e2e/EditorDriver.h"
+#include "tests/e2e/PrivateDesktop.h"
 #include "tests/e2e/ReferenceRender.h"
 #include "tests/e2e/qtractor/QtractorHost.h"
 
@@ -6,6 +9,8 @@
 #include "processor/StateBlock.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <cmath>
 
@@ -273,7 +278,8 @@ std::vector<uint8_t> clapState (const PluginSettings& settings)
     return StateBlock::write ({ { "Compress", settings.compress / 48.0f }, { "Makeup", (settings.makeup + 12.0f) / 48.0f }, { "Timing", settings.timing / 2.0f }, { "VuMode", (float) settings.vuMode }, { "Bypass", settings.bypass ? 1.0f : 0.0f } });
 }
 
-// The value Qtractor saved for the CLAP's parameter of this index, or NaN.
+// The value Qtractor saved for the plug-in's parameter of this index (an LV2's port, a CLAP's
+// parameter), or NaN.
 float savedValue (const juce::File& session, int index)
 {
     const auto xml = juce::parseXML (session);
@@ -372,4 +378,69 @@ TEST_F (QtractorTest, ClapOnAMonoTrackIsFedTheTrackOnTheLeft)
     const auto mono = reference (session.clip, settings);
     EXPECT_LT (largestDifference (audio, leftOnly), sameRender);
     EXPECT_GT (largestDifference (audio, mono), otherRender);
+}
+
+// The LV2 in Qtractor on a desktop with a window manager, its window worked round after round
+// as a person works it: opened from the track's plug-in list, knobs dragged and double-clicked,
+// values typed into both read-outs, Qtractor's main window clicked and a value typed again,
+// the window closed. Then the saved session holds the values typed last, Qtractor lives, and
+// its export is what zolqjr-render makes with those values.
+TEST_F (QtractorTest, Lv2WindowWorkedRoundAfterRoundThenPlaysTheTypedValues)
+{
+    if (! PrivateDesktop::isInstalled())
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, x11-utils or ImageMagick is not installed";
+
+    PluginSettings typed;
+    typed.compress = 24.0f;
+    typed.makeup = 6.0f;
+    QtractorHost::Session session;
+    session.clip = toneClip (2, true);
+    session.pluginUri = Lv2Ports::stereoUri;
+    session.pluginLabel = "ZOLQjr";
+    session.parameters = portValues (PluginSettings {});
+
+    PrivateDesktop desktop (home.path());
+    ASSERT_TRUE (desktop.isReady()) << desktop.log();
+    QtractorHost qtractor (home.path(), lv2Folder);
+    qtractor.useDisplay (desktop.environment());
+    ASSERT_TRUE (qtractor.open (session)) << qtractor.log();
+
+    EditorDriver editor (desktop, [&] { return qtractor.isRunning(); });
+    const auto screenshot = home.path().getChildFile ("window.png");
+    for (int round = 0; round < EditorDriver::rounds(); ++round)
+    {
+        const auto window = qtractor.openPluginWindow (EditorDriver::width, EditorDriver::height, screenshot);
+        ASSERT_TRUE (window.isNotEmpty()) << "round " << round << "\n"
+                                          << qtractor.log();
+        const auto area = desktop.geometry (window);
+        ASSERT_TRUE (area.has_value());
+        const PrivateDesktop::Point corner { area->x, area->y };
+        editor.keyboardGoesTo (*area);
+
+        auto worked = editor.workRound (corner, round, typed.compress, typed.makeup);
+        ASSERT_TRUE (worked.isEmpty()) << "round " << round << ": " << worked << "\n"
+                                       << qtractor.log();
+        // Away to Qtractor's main window (raised over the plug-in's) and back.
+        ASSERT_TRUE (qtractor.activateMainWindow());
+        ASSERT_TRUE (desktop.xdotool ({ "windowactivate", "--sync", window.toStdString() }));
+        worked = editor.typeInto (corner, EditorDriver::compressReadout, typed.compress);
+        ASSERT_TRUE (worked.isEmpty()) << "round " << round << ", back from the main window: " << worked;
+
+        ASSERT_TRUE (desktop.xdotool ({ "windowactivate", "--sync", window.toStdString(), "key", "alt+F4" }));
+        ASSERT_TRUE (waitUntil ([&] { return ! desktop.windowTitled ("ZOLQjr").has_value(); }, std::chrono::milliseconds (50)))
+            << "round " << round << ": the window stays open";
+    }
+
+    RecordProperty ("clicks_made_again", editor.lostClicks());
+    std::cout << "Clicks on a read-out made again: " << editor.lostClicks() << std::endl;
+    ASSERT_TRUE (qtractor.save()) << qtractor.log();
+    const auto ports = portValues (typed);
+    for (const auto port : { Lv2Ports::compress, Lv2Ports::makeup })
+        EXPECT_NEAR (savedValue (qtractor.savedSession(), (int) port), ports.at ((int) port).second, 1e-4)
+            << ports.at ((int) port).first;
+
+    const auto played = qtractor.exportAudio();
+    ASSERT_EQ (played.getNumSamples(), session.clip.getNumSamples()) << qtractor.log();
+    EXPECT_EQ (damagedSamples (played), 0);
+    EXPECT_LT (largestDifference (played, reference (session.clip, typed)), sameRender);
 }
