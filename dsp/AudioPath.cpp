@@ -106,6 +106,7 @@ void AudioPath::processMono (Sample* samples, int numSamples) noexcept
             chunk.fade[i] = fadeInGain;
             chunk.runsEngine[i] = bypassMix < 0.9999;
 
+            // unlike the stereo engine, the mono one hears the input without the fade gain
             if (chunk.runsEngine[i])
                 chunk.engineInput[0][numRunning++] = x;
 

@@ -13,6 +13,7 @@ void InputSaturator::setup (double newSampleRate, double curveShape, double comp
     sampleRate = newSampleRate;
     lowCoef = 1.0 - std::exp (-Model::twoPi / sampleRate);
     trackCoef = 1.0 - std::exp (-(Model::twoPi * 25.0) / sampleRate);
+    // 100 ms, with 0.1 as single precision
     peakRelease = std::exp (-1.0 / (sampleRate * 0.10000000474974513));
     level = std::exp ((((65.0 * curveShape - 62.0) + compressDrive) - 6.0) * Model::dbToExponent);
     smootherCoefficient = OnePoleFilter::coefficientFor (sampleRate, Model::rc15Hz);

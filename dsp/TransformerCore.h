@@ -44,7 +44,8 @@ inline V saturateCore (Part& p, V x, const Arithmetic& arithmetic) noexcept
     const V z = x * u;
     p.flux = mulAdd (-p.leak, p.flux, z) + p.flux;
 
-    // the added and removed terms are not exact no-ops in floating point and are part of the curve
+    // s = 0.24 (w - w^2/2) and q = 4.166666667 (s - s^3/3): the terms added and removed again
+    // are not exact no-ops in floating point and are part of the curve as tuned
     const V w = lesser (splat<V> (1.0), absolute (p.flux));
     const V s = lesser (splat<V> (1.0), ((mulAdd (w * w, splat<V> (-0.5), w) - w) + w) * 0.24);
     const V q = ((mulAdd (s * s, -0.33333333 * s, s) - s) + s) * 4.166666667;
@@ -55,6 +56,8 @@ inline V saturateCore (Part& p, V x, const Arithmetic& arithmetic) noexcept
     const V rd = select (divides, q, splat<V> (1.0));
     const auto ratioAndInverseMix = arithmetic.coreRatio (rn, rd, p.permeabilityAverage);
     p.permeabilityAverage = nextPermeabilityAverage (ratioAndInverseMix.first, p.permeabilityAverage);
+    // a one-pole filter with its pole at -1/2: for a steady m it settles at 1 / (3 m), which the
+    // factor 3 below undoes, so an unsaturated core (m = 1) passes its input unchanged
     p.correction = (ratioAndInverseMix.second - p.correction) * 0.5;
     return arithmetic.undrive ((z * p.correction) * 3.0, (x * p.correction) * 3.0, u);
 }

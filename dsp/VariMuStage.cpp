@@ -35,6 +35,8 @@ void VariMuStage::configure (double newSampleRate, double attackMs, double relea
     fixedAttackCoef = timeToCoefficient (attackMs, sampleRate);
     fixedReleaseCoef = timeToCoefficient (releaseMs, sampleRate);
 
+    // 1.43 and 0.7 times the attack; 0.7 attackMs is formed as (2 attackMs) 0.35, which rounds
+    // differently from attackMs * 0.7, as the times were tuned
     attackAtNoReduction = attackMs * 0.5 / 0.35;
     attackAtFullReduction = (attackMs + attackMs) * 0.35;
     releaseAtNoReduction = releaseMs;
@@ -69,6 +71,8 @@ double VariMuStage::amplify (double plateSample, double mu) noexcept
 
 double VariMuStage::reductionShare (double cellGain) const noexcept
 {
+    // -20 log10 of the weighted gain. The cap at 64 only guards the logarithm: the cell's gain
+    // stays below 3 (grid at most 19.6 over sqrt (kvb), mu at least 0.67), so r never reaches it
     const double r = cellGain * reductionWeight;
     const double reductionDb = Model::lnToReductionDb * std::log (std::abs (std::min (r, 64.0)));
     return std::clamp (reductionDb < 0.0 ? 0.0 : std::min (reductionDb, Model::fullReductionDb) * Model::sharePerReductionDb, 0.0, 1.0);
