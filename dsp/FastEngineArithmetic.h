@@ -1,12 +1,13 @@
 #pragma once
 
 // The fast engine's arithmetic: every place where its kernels compute the model's per-sample
-// maths in another algebra than the plain engine's (ModelArithmetic.h), on purpose, each within
-// rounding of it. The maths itself is written once, on a lane type, in the parts' headers (the
-// colouration) and in VariMuStage.h (detector and gain cell), and calls the arithmetic for these
-// steps only. The stages' time update is the kernels' own (FastEngineNetwork.h: a polynomial in
-// place of the exponential) and measures the reduction here. Internal linkage for the reason
-// VectorMath.h gives.
+// maths in another algebra than the plain engine's, on purpose, each within rounding of it. The
+// colouration's maths is written once, on a lane type, in the parts' headers, whose .cpp files
+// hold the model's own arithmetic; the stages' detector and gain cell are written as plain
+// equations in VariMuStage.cpp and on lanes in FastEngineNetwork.h, which calls the arithmetic
+// here for the steps that differ. The stages' time update is the kernels' own
+// (FastEngineNetwork.h: a polynomial in place of the exponential) and measures the reduction
+// here. Internal linkage for the reason VectorMath.h gives.
 
 #include "dsp/FastEngineState.h"
 #include "dsp/Lanes.h"

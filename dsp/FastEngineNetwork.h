@@ -91,13 +91,16 @@ inline Double2 heardByEndDetectors (const FastEngineState& s) noexcept
     return heardByDetectors<numChannels> (loadNetwork<numChannels> (s.endFeedback));
 }
 
-/** Left-stage detectors at lanes offset... of the per-stage arrays; returns mu. */
+/** Left-stage detectors at lanes offset... of the per-stage arrays: the detector's low-pass of
+    what they hear, rectified, the envelope step, and mu limited to its range (VariMuStage::detect,
+    with the steps of FastStageArithmetic). */
 template <typename V, int offset>
 inline V detect (FastEngineState& s, V heard) noexcept
 {
     V envelope = load<V> (s.envelope + offset);
     FastStageArithmetic<V, offset> arithmetic { s };
-    const V mu = detectedMu (heard, envelope, arithmetic);
+    const V t = arithmetic.detectorFilter (absolute (heard));
+    const V mu = clampLanes (arithmetic.followEnvelope (envelope, t), VariMuStage::restingMu, VariMuStage::largestMu);
     store (s.envelope + offset, envelope);
     return mu;
 }
@@ -110,11 +113,15 @@ struct CellOutput
     V out, arg, decay;
 };
 
+/** softplus (kp (grid / sqrt (plate^2 + kvb) + 1 / mu)) plate / kp, with the grid from each cell's
+    previous output (VariMuStage::amplify, with the steps of FastStageArithmetic). */
 template <typename V>
 inline CellOutput<V> amplify (FastEngineState& s, V plate, V mu, V last) noexcept
 {
     FastStageArithmetic<V> arithmetic { s };
-    const V out = cellOutput (s, plate, mu, last, arithmetic);
+    const V grid = clampLanes (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
+    const V arg = arithmetic.cellArgument (grid, squareRoot (plate * plate + s.kvb), mu);
+    const V out = arithmetic.cellCurve (arg) * arithmetic.overKp (plate);
     return { out, arithmetic.arg, arithmetic.decay };
 }
 

@@ -1,10 +1,25 @@
 #include "dsp/InputSaturator.h"
 
-#include "dsp/ModelArithmetic.h"
 #include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
+#include "dsp/Shaping.h"
 
 #include <cmath>
+
+namespace
+{
+/** The saturator's arithmetic as the model states it: each curve on its own side, a quotient
+    per division. */
+struct ModelInputArithmetic
+{
+    static LanePair<double> sidedCurves (bool positive, double rA, double softA, double rB, double softB) noexcept
+    {
+        return { sidedCurve (positive, rA, softA), sidedCurve (positive, rB, softB) };
+    }
+
+    static double overSmoothed (double value, double sm, double) noexcept { return value / sm; }
+};
+} // namespace
 
 void InputSaturator::setup (double newSampleRate, double curveShape, double compressDrive) noexcept
 {
@@ -21,7 +36,7 @@ void InputSaturator::setup (double newSampleRate, double curveShape, double comp
 
 double InputSaturator::process (double x) noexcept
 {
-    return saturateInput (*this, x, ModelArithmetic {});
+    return saturateInput (*this, x, ModelInputArithmetic {});
 }
 
 bool InputSaturator::isFinite() const noexcept

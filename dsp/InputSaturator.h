@@ -22,7 +22,7 @@
 namespace
 {
 /** One sample of the input saturator on any lane type: part holds the members above as lanes,
-    arithmetic supplies the curves and the division by the smoothed level (ModelArithmetic.h for
+    arithmetic supplies the curves and the division by the smoothed level (InputSaturator.cpp for
     the model itself). Two trackers follow the first curve's output and feed back into the
     curves, so the transfer depends on the recent programme. */
 template <typename Part, typename V, typename Arithmetic>

@@ -1,10 +1,21 @@
 #include "dsp/OutputSaturator.h"
 
-#include "dsp/ModelArithmetic.h"
 #include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
+#include "dsp/Shaping.h"
 
 #include <cmath>
+
+namespace
+{
+/** The saturator's arithmetic as the model states it. */
+struct ModelOutputArithmetic
+{
+    static double sidedCurve (bool positive, double r, double soft) noexcept { return ::sidedCurve (positive, r, soft); }
+
+    static double overSmoothed (double value, double sm, double) noexcept { return value / sm; }
+};
+} // namespace
 
 void OutputSaturator::setup (double sampleRate, double saturationDrive, double compressDrive) noexcept
 {
@@ -16,7 +27,7 @@ void OutputSaturator::setup (double sampleRate, double saturationDrive, double c
 
 double OutputSaturator::process (double x) noexcept
 {
-    return saturateOutput (*this, x, ModelArithmetic {});
+    return saturateOutput (*this, x, ModelOutputArithmetic {});
 }
 
 bool OutputSaturator::isFinite() const noexcept

@@ -31,4 +31,11 @@ inline V sqrtCurve (V x) noexcept
 {
     return x / squareRoot (mulAdd (x, x, splat<V> (1.0)));
 }
+
+/** A saturator's curve on one double, as the model states it: rationalCurve (r) where the
+    input is positive, else sqrtCurve (soft), each a quotient of its own. */
+inline double sidedCurve (bool positive, double r, double soft) noexcept
+{
+    return positive ? rationalCurve (r) : sqrtCurve (soft);
+}
 } // namespace

@@ -1,10 +1,26 @@
 #include "dsp/TransformerCore.h"
 
-#include "dsp/ModelArithmetic.h"
 #include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
 
 #include <cmath>
+
+namespace
+{
+/** The core's arithmetic as the model states it: a quotient per division. */
+struct ModelCoreArithmetic
+{
+    /** The core ratio r = rn / rd and 1 / m for the average that r moves the old one to. */
+    static LanePair<double> coreRatio (double rn, double rd, double oldAverage) noexcept
+    {
+        const double r = rn / rd;
+        return { r, 1.0 / permeabilityMix (r, nextPermeabilityAverage (r, oldAverage)) };
+    }
+
+    /** The core's output over its drive: driven is the output computed from the driven signal. */
+    static double undrive (double driven, double, double drive) noexcept { return driven / drive; }
+};
+} // namespace
 
 void TransformerCore::setup (double sampleRate, double curveShape, double compressDrive) noexcept
 {
@@ -16,7 +32,7 @@ void TransformerCore::setup (double sampleRate, double curveShape, double compre
 
 double TransformerCore::process (double x) noexcept
 {
-    return saturateCore (*this, x, ModelArithmetic {});
+    return saturateCore (*this, x, ModelCoreArithmetic {});
 }
 
 bool TransformerCore::isFinite() const noexcept

@@ -36,7 +36,7 @@ inline V permeabilityMix (V ratio, V average) noexcept
 /** One sample of the transformer core on any lane type: a leaky flux integral whose saturation
     lowers the gain, mostly at low frequencies and high levels; unsaturated, the stage passes its
     input unchanged. arithmetic supplies the core ratio r with 1 / m, and the division by the
-    drive (ModelArithmetic.h for the model itself). */
+    drive (TransformerCore.cpp for the model itself). */
 template <typename Part, typename V, typename Arithmetic>
 inline V saturateCore (Part& p, V x, const Arithmetic& arithmetic) noexcept
 {

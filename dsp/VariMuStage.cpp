@@ -1,11 +1,11 @@
 #include "dsp/VariMuStage.h"
 
 #include "dsp/FiniteCheck.h"
-#include "dsp/ModelArithmetic.h"
 #include "dsp/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -22,9 +22,6 @@ void VariMuStage::configure (double newSampleRate, double attackMs, double relea
     sampleRate = newSampleRate;
     progressiveAttack = newProgressiveAttack;
     progressiveRelease = newProgressiveRelease;
-    muScale = 1280.0;
-    reductionWeight = 0.6;
-    gridFeedback = 0.14;
 
     // 20 kHz, Q 0.75; at 40 kHz and below that reaches Nyquist and the design turns unstable,
     // so there the corner sits at 0.45 times the sample rate instead
@@ -47,8 +44,27 @@ double VariMuStage::detect (double feedbackSample) noexcept
 {
     attackCoef = detectorAttackCoef();
     releaseCoef = detectorReleaseCoef();
-    ModelStageArithmetic arithmetic { *this };
-    return detectedMu (feedbackSample, envelope, arithmetic);
+    const double t = detectorFilter.process (std::abs (feedbackSample));
+
+    // a rising envelope keeps the attack's raised-cosine weight of its old value, a falling one
+    // moves towards t by the release coefficient
+    if (t > envelope)
+    {
+        const double k = attackWeight (attackCoef);
+        envelope = t * (1.0 - k) + envelope * k;
+    }
+    else
+    {
+        envelope = t + (envelope - t) * releaseCoef;
+    }
+
+    return std::clamp (envelope * muScale + restingMu, restingMu, largestMu);
+}
+
+double VariMuStage::cellCurve (double arg) noexcept
+{
+    const double e = std::exp (arg);
+    return e < std::numeric_limits<double>::infinity() ? std::log (e + 1.0) : arg;
 }
 
 double VariMuStage::attackWeight (double attackCoef) noexcept
@@ -59,8 +75,12 @@ double VariMuStage::attackWeight (double attackCoef) noexcept
 double VariMuStage::amplify (double plateSample, double mu) noexcept
 {
     const double ep = plateSample;
-    ModelStageArithmetic arithmetic { *this };
-    const double y = cellOutput (*this, ep, mu, lastCellOutput, arithmetic);
+
+    // the grid hears a share of the previous output, limited, plus a bias: the cell's transfer
+    // is asymmetric and depends on its recent output
+    const double grid = std::clamp (lastCellOutput * gridFeedback, -19.5, 19.5) + gridBias;
+    const double arg = kp * (grid / std::sqrt (ep * ep + kvb) + 1.0 / mu);
+    const double y = cellCurve (arg) * (ep / kp);
     lastCellOutput = y;
 
     if (progressiveAttack || progressiveRelease)
