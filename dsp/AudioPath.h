@@ -84,6 +84,10 @@ private:
     void meterGainReduction (double engineGain) noexcept;
     void runEngine (int numChannels, int numFrames) noexcept;
 
+    /** The mono and the stereo loop: one loop over the channel count. */
+    template <int numChannels, typename Sample>
+    void processChannels (Sample* const* channels, int numSamples) noexcept;
+
     /** One chunk of a block on its way through the engine. */
     struct Chunk
     {
