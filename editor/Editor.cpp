@@ -1,7 +1,7 @@
-#include "Editor.h"
+#include "editor/Editor.h"
 
-#include "Artwork.h"
-#include "ArtworkImageComponent.h"
+#include "editor/Artwork.h"
+#include "editor/ArtworkImageComponent.h"
 #include "resources/Layout.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilmstripSlider.h"
+#include "editor/FilmstripSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <type_traits>

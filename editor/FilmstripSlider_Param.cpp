@@ -1,4 +1,4 @@
-#include "FilmstripSlider_Param.h"
+#include "editor/FilmstripSlider_Param.h"
 
 FilmstripSlider_Param::FilmstripSlider_Param (juce::AudioParameterFloat* parameterToControl)
     : FilmstripSliderBinding (parameterToControl)

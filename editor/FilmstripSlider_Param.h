@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilmstripSliderBinding.h"
+#include "editor/FilmstripSliderBinding.h"
 
 // A filmstrip knob bound to a float parameter, showing and writing its plain value.
 class FilmstripSlider_Param : public FilmstripSliderBinding<juce::AudioParameterFloat>

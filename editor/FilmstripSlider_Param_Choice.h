@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilmstripSliderBinding.h"
+#include "editor/FilmstripSliderBinding.h"
 
 // A multi-position filmstrip switch bound to a choice parameter: one slider step per choice.
 class FilmstripSlider_Param_Choice : public FilmstripSliderBinding<juce::AudioParameterChoice>

@@ -1,4 +1,4 @@
-#include "ImageButton_Param.h"
+#include "editor/ImageButton_Param.h"
 
 ImageButton_Param::ImageButton_Param (juce::AudioParameterBool* parameterToControl)
     : ToggleButtonBinding (parameterToControl)

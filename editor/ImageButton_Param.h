@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImageButton_Quillmoor.h"
-#include "ToggleButtonBinding.h"
+#include "editor/ImageButton_Quillmoor.h"
+#include "editor/ToggleButtonBinding.h"
 
 // A styled toggle image button bound to a boolean parameter.
 class ImageButton_Param : public ToggleButtonBinding<ImageButton_Quillmoor>

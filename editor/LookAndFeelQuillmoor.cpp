@@ -1,6 +1,6 @@
-#include "LookAndFeelQuillmoor.h"
+#include "editor/LookAndFeelQuillmoor.h"
 
-#include "Artwork.h"
+#include "editor/Artwork.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "LookAndFeelSettings.h"
+#include "editor/LookAndFeelSettings.h"
 
 namespace
 {

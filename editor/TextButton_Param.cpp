@@ -1,4 +1,4 @@
-#include "TextButton_Param.h"
+#include "editor/TextButton_Param.h"
 
 TextButton_Param::TextButton_Param (juce::AudioParameterBool* parameterToControl)
     : ToggleButtonBinding (parameterToControl)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TextButton_Quillmoor.h"
-#include "ToggleButtonBinding.h"
+#include "editor/TextButton_Quillmoor.h"
+#include "editor/ToggleButtonBinding.h"
 
 // A styled toggle text button, labelled with the parameter's name, bound to a boolean parameter.
 class TextButton_Param : public ToggleButtonBinding<TextButton_Quillmoor>

@@ -2,7 +2,7 @@
 #include "dsp/MeterRelease.h"
 
 #if ZOLQJR_FAST_ENGINE
-    #include "StateLanes.h"
+    #include "tests/dsp/StateLanes.h"
 #endif
 
 #include <gtest/gtest.h>

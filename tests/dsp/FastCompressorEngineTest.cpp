@@ -1,8 +1,8 @@
 #include "dsp/CompressorEngine.h"
 #include "dsp/FastCompressorEngine.h"
 
-#include "SignalAnalysis.h"
-#include "StateLanes.h"
+#include "tests/dsp/SignalAnalysis.h"
+#include "tests/dsp/StateLanes.h"
 
 #include <gtest/gtest.h>
 

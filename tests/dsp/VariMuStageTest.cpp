@@ -1,6 +1,6 @@
 #include "dsp/VariMuStage.h"
 
-#include "SignalAnalysis.h"
+#include "tests/dsp/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ControlsTestProcessor.h"
+#include "tests/editor/ControlsTestProcessor.h"
 #include "editor/ComboBox_Param.h"
 #include "editor/FilmstripSlider_Param.h"
 #include "editor/FilmstripSlider_Param_Choice.h"
