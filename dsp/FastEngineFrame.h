@@ -127,11 +127,11 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
 
     const auto front = [&] (int frame, double* into) {
         const Double2 x { input[0][frame], numChannels == 2 ? input[numChannels - 1][frame] : 0.0 };
-        store (into, processFront<numChannels> (s, x));
+        lanes::store (into, processFront<numChannels> (s, x));
     };
 
     const auto back = [&] (int frame, const double* from, double gain) {
-        processBack<numChannels> (s, load<Double2> (from));
+        processBack<numChannels> (s, lanes::load<Double2> (from));
         gains[frame] = gain;
 
         for (int ch = 0; ch < numChannels; ++ch)
@@ -139,7 +139,7 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
     };
 
     const auto keepNetworkOutput = [&] (double* into, double& gain) {
-        store (into, load<Double2> (s.networkOutput));
+        lanes::store (into, lanes::load<Double2> (s.networkOutput));
         gain = s.gain;
     };
 
@@ -164,7 +164,7 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
         const auto& previousOut = networkOutput[(chunk + 1) & 1];
         const auto& previousGain = networkGain[(chunk + 1) & 1];
 
-        Double2 previousX = load<Double2> (in[0]);
+        Double2 previousX = lanes::load<Double2> (in[0]);
         // of a frame's chain starts, only their outputs feed the next step's chain ends
         auto previousStartOut = runStarts<numChannels> (s, previousX).out;
 
@@ -175,7 +175,7 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
 
             if (i > 0)
             {
-                const Double2 x = load<Double2> (in[i]);
+                const Double2 x = lanes::load<Double2> (in[i]);
                 const auto startOut = runStartsWithPreviousEnds<numChannels> (s, x, previousX, previousStartOut).out;
                 keepNetworkOutput (out[i - 1], gain[i - 1]);
                 previousX = x;

@@ -33,20 +33,20 @@ inline V saturateInput (Part& p, V x, const Arithmetic& arithmetic) noexcept
     const V sm = onePoleLowPass (p.smoother, p.level, p.smootherCoefficient);
     const V xs = x * sm;
 
-    const V a = absolute (xs);
-    p.peak = select (a > p.peak, a, mulAdd (p.peak - a, p.peakRelease, a));
-    const V k = lesser (splat<V> (1.0), mulAdd (p.peak * p.trackCoef, splat<V> (100.0), p.trackCoef));
+    const V a = lanes::magnitude (xs);
+    p.peak = lanes::select (a > p.peak, a, lanes::mulAdd (p.peak - a, p.peakRelease, a));
+    const V k = lanes::minOrFirst (lanes::splat<V> (1.0), lanes::mulAdd (p.peak * p.trackCoef, lanes::splat<V> (100.0), p.trackCoef));
 
     // the side of each curve follows the scaled input, not the curve's own argument
     const V d = xs - p.lowState;
     const V u = xs + p.trackState;
     const auto positive = xs > 0.0;
     const auto curves = arithmetic.sidedCurves (positive, d * p.drive, d, u, u);
-    const V curveA = select (positive, p.outScale * curves.first, curves.first);
+    const V curveA = lanes::select (positive, p.outScale * curves.first, curves.first);
     const V curveB = curves.second;
 
-    p.lowState = mulAdd (curveA - p.lowState, p.lowCoef, p.lowState);
-    p.trackState = mulAdd (curveA - p.trackState, k, p.trackState);
+    p.lowState = lanes::mulAdd (curveA - p.lowState, p.lowCoef, p.lowState);
+    p.trackState = lanes::mulAdd (curveA - p.trackState, k, p.trackState);
     return arithmetic.overSmoothed ((curveB + curveA) * 0.36, sm, previous) * p.trim;
 }
 } // namespace

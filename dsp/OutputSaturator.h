@@ -28,7 +28,7 @@ inline V saturateOutput (Part& p, V x, const Arithmetic& arithmetic) noexcept
     const V xs = x * sm;
     const V n = arithmetic.sidedCurve (xs > 0.0, xs, xs);
     const V e = rationalCurve ((n - p.state) * p.slope);
-    p.state = mulAdd (e, p.step, p.state);
+    p.state = lanes::mulAdd (e, p.step, p.state);
     return arithmetic.overSmoothed (p.state, sm, previous);
 }
 } // namespace

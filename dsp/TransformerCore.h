@@ -23,14 +23,14 @@ constexpr double permeabilityFollow = 0.43, permeabilityWeight = 0.691;
 template <typename V>
 inline V nextPermeabilityAverage (V ratio, V average) noexcept
 {
-    return mulAdd (ratio, splat<V> (permeabilityFollow), mulAdd (average, splat<V> (-permeabilityFollow), average));
+    return lanes::mulAdd (ratio, lanes::splat<V> (permeabilityFollow), lanes::mulAdd (average, lanes::splat<V> (-permeabilityFollow), average));
 }
 
 /** m = (r - average) 0.691 + average, with the average after its update. */
 template <typename V>
 inline V permeabilityMix (V ratio, V average) noexcept
 {
-    return mulAdd (ratio - average, splat<V> (permeabilityWeight), average);
+    return lanes::mulAdd (ratio - average, lanes::splat<V> (permeabilityWeight), average);
 }
 
 /** One sample of the transformer core on any lane type: a leaky flux integral whose saturation
@@ -42,18 +42,18 @@ inline V saturateCore (Part& p, V x, const Arithmetic& arithmetic) noexcept
 {
     const V u = onePoleLowPass (p.smoother, p.drive, p.smootherCoefficient);
     const V z = x * u;
-    p.flux = mulAdd (-p.leak, p.flux, z) + p.flux;
+    p.flux = lanes::mulAdd (-p.leak, p.flux, z) + p.flux;
 
     // s = 0.24 (w - w^2/2) and q = 4.166666667 (s - s^3/3): the terms added and removed again
     // are not exact no-ops in floating point and are part of the curve as tuned
-    const V w = lesser (splat<V> (1.0), absolute (p.flux));
-    const V s = lesser (splat<V> (1.0), ((mulAdd (w * w, splat<V> (-0.5), w) - w) + w) * 0.24);
-    const V q = ((mulAdd (s * s, -0.33333333 * s, s) - s) + s) * 4.166666667;
+    const V w = lanes::minOrFirst (lanes::splat<V> (1.0), lanes::magnitude (p.flux));
+    const V s = lanes::minOrFirst (lanes::splat<V> (1.0), ((lanes::mulAdd (w * w, lanes::splat<V> (-0.5), w) - w) + w) * 0.24);
+    const V q = ((lanes::mulAdd (s * s, -0.33333333 * s, s) - s) + s) * 4.166666667;
 
     // r = |flux| / q, or 1 where q is too small to divide by
-    const auto divides = absolute (q) > 1e-9;
-    const V rn = select (divides, absolute (p.flux), splat<V> (1.0));
-    const V rd = select (divides, q, splat<V> (1.0));
+    const auto divides = lanes::magnitude (q) > 1e-9;
+    const V rn = lanes::select (divides, lanes::magnitude (p.flux), lanes::splat<V> (1.0));
+    const V rd = lanes::select (divides, q, lanes::splat<V> (1.0));
     const auto ratioAndInverseMix = arithmetic.coreRatio (rn, rd, p.permeabilityAverage);
     p.permeabilityAverage = nextPermeabilityAverage (ratioAndInverseMix.first, p.permeabilityAverage);
     // a one-pole filter with its pole at -1/2: for a steady m it settles at 1 / (3 m), which the
