@@ -1,14 +1,13 @@
 #pragma once
 
 #include "editor/ComboBox_Param.h"
-#include "editor/FilmstripSlider_Param_Choice.h"
+#include "editor/FilmstripSliderBinding.h"
 #include "editor/FilmstripSlider_Param_Label.h"
-#include "editor/ImageButton_Param.h"
 #include "editor/LookAndFeelQuillmoor.h"
 #include "editor/QueuedXEventPump.h"
 #include "editor/RadioButton.h"
 #include "editor/SettingsComponent.h"
-#include "editor/TextButton_Param.h"
+#include "editor/ToggleButtonBinding.h"
 #include "editor/TextButton_Quillmoor.h"
 #include "editor/VUneedleComponent.h"
 #include "dsp/MeterRelease.h"

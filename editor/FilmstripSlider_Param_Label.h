@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/FilmstripSlider_Param.h"
+#include "editor/FilmstripSliderBinding.h"
 #include "editor/Label_Quillmoor.h"
 
 // A knob bound to a float parameter with an editable read-out of its value, without the

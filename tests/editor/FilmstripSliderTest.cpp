@@ -1,7 +1,6 @@
 #include "tests/editor/ControlsTestProcessor.h"
 #include "tests/editor/MouseEvents.h"
-#include "editor/FilmstripSlider_Param.h"
-#include "editor/FilmstripSlider_Param_Choice.h"
+#include "editor/FilmstripSliderBinding.h"
 
 #include <gtest/gtest.h>
 
