@@ -25,27 +25,27 @@ namespace
 /** A colouration part's members as channel lanes, loaded from its state and stored back (its
     signal state only), both from the part's own member list. */
 #define ZOLQJR_DECLARE_LANE(name, initial) Double2 name;
-#define ZOLQJR_LOAD_LANE(name, initial) lanes.name = loadChannels<numChannels> (channels.name);
-#define ZOLQJR_STORE_LANE(name, initial) storeChannels<numChannels> (channels.name, lanes.name);
+#define ZOLQJR_LOAD_LANE(name, initial) part.name = loadChannels<numChannels> (channels.name);
+#define ZOLQJR_STORE_LANE(name, initial) storeChannels<numChannels> (channels.name, part.name);
 #define ZOLQJR_NO_LANE(name, initial)
-#define ZOLQJR_PART_LANES(Lanes, Channels, LIST)                            \
-    struct Lanes                                                            \
-    {                                                                       \
-        LIST (ZOLQJR_DECLARE_LANE, ZOLQJR_DECLARE_LANE)                     \
-    };                                                                      \
-                                                                            \
-    template <int numChannels>                                              \
-    inline Lanes loadPart (const Channels& channels) noexcept               \
-    {                                                                       \
-        Lanes lanes;                                                        \
-        LIST (ZOLQJR_LOAD_LANE, ZOLQJR_LOAD_LANE)                           \
-        return lanes;                                                       \
-    }                                                                       \
-                                                                            \
-    template <int numChannels>                                              \
-    inline void storePart (Channels& channels, const Lanes& lanes) noexcept \
-    {                                                                       \
-        LIST (ZOLQJR_NO_LANE, ZOLQJR_STORE_LANE)                            \
+#define ZOLQJR_PART_LANES(Lanes, Channels, LIST)                           \
+    struct Lanes                                                           \
+    {                                                                      \
+        LIST (ZOLQJR_DECLARE_LANE, ZOLQJR_DECLARE_LANE)                    \
+    };                                                                     \
+                                                                           \
+    template <int numChannels>                                             \
+    inline Lanes loadPart (const Channels& channels) noexcept              \
+    {                                                                      \
+        Lanes part;                                                        \
+        LIST (ZOLQJR_LOAD_LANE, ZOLQJR_LOAD_LANE)                          \
+        return part;                                                       \
+    }                                                                      \
+                                                                           \
+    template <int numChannels>                                             \
+    inline void storePart (Channels& channels, const Lanes& part) noexcept \
+    {                                                                      \
+        LIST (ZOLQJR_NO_LANE, ZOLQJR_STORE_LANE)                           \
     }
 ZOLQJR_PART_LANES (InputSaturatorLanes, InputSaturatorChannels, ZOLQJR_INPUT_SATURATOR_MEMBERS)
 ZOLQJR_PART_LANES (TransformerCoreLanes, TransformerCoreChannels, ZOLQJR_TRANSFORMER_CORE_MEMBERS)
@@ -56,13 +56,13 @@ ZOLQJR_PART_LANES (OutputSaturatorLanes, OutputSaturatorChannels, ZOLQJR_OUTPUT_
 #undef ZOLQJR_STORE_LANE
 #undef ZOLQJR_NO_LANE
 
-/** step (lanes) on a part's lanes or on a one-pole state, loaded from the state and stored back. */
+/** step (part) on a part's lanes or on a one-pole state, loaded from the state and stored back. */
 template <int numChannels, typename Channels, typename Step>
 inline Double2 runPart (Channels& stored, Step step) noexcept
 {
-    auto lanes = loadPart<numChannels> (stored);
-    const Double2 y = step (lanes);
-    storePart<numChannels> (stored, lanes);
+    auto part = loadPart<numChannels> (stored);
+    const Double2 y = step (part);
+    storePart<numChannels> (stored, part);
     return y;
 }
 
@@ -79,16 +79,16 @@ inline Double2 runOnePole (double* stored, Step step) noexcept
 template <int numChannels>
 inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
 {
-    const auto lanes = [] (const double* p) { return loadChannels<numChannels> (p); };
-    Double2 x1 = lanes (s.eqX1), x2 = lanes (s.eqX2), y1 = lanes (s.eqY1), y2 = lanes (s.eqY2);
-    const Double2 eq = directFormStep (x, lanes (s.eqB0), lanes (s.eqB1), lanes (s.eqB2), lanes (s.eqA1), lanes (s.eqA2), x1, x2, y1, y2);
+    const auto channels = [] (const double* p) { return loadChannels<numChannels> (p); };
+    Double2 x1 = channels (s.eqX1), x2 = channels (s.eqX2), y1 = channels (s.eqY1), y2 = channels (s.eqY2);
+    const Double2 eq = directFormStep (x, channels (s.eqB0), channels (s.eqB1), channels (s.eqB2), channels (s.eqA1), channels (s.eqA2), x1, x2, y1, y2);
     storeChannels<numChannels> (s.eqX2, x2);
     storeChannels<numChannels> (s.eqX1, x1);
     storeChannels<numChannels> (s.eqY2, y2);
     storeChannels<numChannels> (s.eqY1, y1);
 
     const Double2 saturated = runPart<numChannels> (s.inputSaturator, [&] (auto& part) { return saturateInput (part, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother }); });
-    const Double2 shelved = runOnePole<numChannels> (s.lowShelfState, [&] (Double2& state) { return onePoleLowShelf (state, saturated, lanes (s.lowShelfCoef), lanes (s.lowShelfAmount)); });
+    const Double2 shelved = runOnePole<numChannels> (s.lowShelfState, [&] (Double2& state) { return onePoleLowShelf (state, saturated, channels (s.lowShelfCoef), channels (s.lowShelfAmount)); });
     return runPart<numChannels> (s.transformerCore, [&] (auto& part) { return saturateCore (part, shelved, FastEngineArithmetic<numChannels> { nullptr }); });
 }
 
@@ -96,10 +96,10 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
 template <int numChannels>
 inline void processBack (FastEngineState& s, Double2 x) noexcept
 {
-    const auto lanes = [] (const double* p) { return loadChannels<numChannels> (p); };
+    const auto channels = [] (const double* p) { return loadChannels<numChannels> (p); };
     const Double2 saturated = runPart<numChannels> (s.outputSaturator, [&] (auto& part) { return saturateOutput (part, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother }); });
-    const Double2 shelved = runOnePole<numChannels> (s.highShelfState, [&] (Double2& state) { return onePoleHighShelf (state, saturated, lanes (s.highShelfCoef), lanes (s.highShelfAmount)); });
-    storeChannels<numChannels> (s.finalOutput, runOnePole<numChannels> (s.dcBlockerState, [&] (Double2& state) { return onePoleHighPass (state, shelved, lanes (s.dcBlockerCoef)); }));
+    const Double2 shelved = runOnePole<numChannels> (s.highShelfState, [&] (Double2& state) { return onePoleHighShelf (state, saturated, channels (s.highShelfCoef), channels (s.highShelfAmount)); });
+    storeChannels<numChannels> (s.finalOutput, runOnePole<numChannels> (s.dcBlockerState, [&] (Double2& state) { return onePoleHighPass (state, shelved, channels (s.dcBlockerCoef)); }));
 }
 
 template <int numChannels>
