@@ -17,6 +17,7 @@
 #include "dsp/Shaping.h"
 #include "dsp/TransformerCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -111,11 +112,65 @@ __attribute__ ((flatten)) void processFrame (FastEngineState& s, double left, do
     processBack<numChannels> (s, loadChannels<numChannels> (s.networkOutput));
 }
 
+/** A block of frames in chunks of three plain passes: the front of every frame, then the
+    network frame by frame, then the back. The same bits as processBlock, and faster where the
+    processor gains little from overlapping the passes (the portable kernel's narrow vectors). */
+template <int numChannels>
+__attribute__ ((flatten)) void processBlockInPasses (FastEngineState& s, const double* const* input, double* const* output, double* gains, int numFrames) noexcept
+{
+    constexpr int chunkLength = 32;
+    alignas (16) double networkInput[chunkLength][2];
+    alignas (16) double networkOutput[chunkLength][2];
+    double networkGain[chunkLength];
+
+    for (int first = 0; first < numFrames; first += chunkLength)
+    {
+        const int length = std::min (chunkLength, numFrames - first);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const Double2 x { input[0][first + i], numChannels == 2 ? input[numChannels - 1][first + i] : 0.0 };
+            lanes::store (networkInput[i], processFront<numChannels> (s, x));
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            const Double2 x = lanes::load<Double2> (networkInput[i]);
+            runEnds<numChannels> (s, x, runStarts<numChannels> (s, x).out);
+            lanes::store (networkOutput[i], lanes::load<Double2> (s.networkOutput));
+            networkGain[i] = s.gain;
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            processBack<numChannels> (s, lanes::load<Double2> (networkOutput[i]));
+            gains[first + i] = networkGain[i];
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                output[ch][first + i] = s.finalOutput[ch] * s.outputScale;
+        }
+    }
+}
+
 /** A block of frames in chunks: the network runs skewed, each step taking one frame's chain
     starts with the previous frame's chain ends, and alongside it the colouration in front of the
     network for the next chunk and behind it for the previous chunk. Nothing flows back from the
     network into the front or from the back into the network, so this renders the same as frame
-    by frame, while the independent work fills the processor during the network's long chain. */
+    by frame, while the independent work fills the processor during the network's long chain.
+
+    Chunk c of 32 frames, step by step, with S (n) the chain starts (stages A and C) and E (n)
+    the chain ends (B and D) of the chunk's frame n:
+
+                  before    step 0        step 1          ...  step 31          after
+        front     -         c+1, frame 0  c+1, frame 1    ...  c+1, frame 31    -
+        network   S (0)     -             S (1), E (0)    ...  S (31), E (30)   E (31)
+        back      -         c-1, frame 0  c-1, frame 1    ...  c-1, frame 31    -
+
+    The front writes the network input of chunk c+1 while the network reads that of chunk c,
+    and the network writes its output for chunk c while the back reads that of chunk c-1: two
+    buffers each, chosen by the chunk's parity. The first chunk's front runs before the chunks,
+    the last chunk's back after them; a shorter last chunk has fewer steps, after which the
+    back of the chunk before it runs to its end. */
 template <int numChannels>
 __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* const* input, double* const* output, double* gains, int numFrames) noexcept
 {
