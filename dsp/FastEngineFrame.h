@@ -12,6 +12,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/FastEngineNetwork.h"
 #include "dsp/InputSaturator.h"
+#include "dsp/MemberGroup.h"
 #include "dsp/OnePoleFilter.h"
 #include "dsp/OutputSaturator.h"
 #include "dsp/Shaping.h"
@@ -23,47 +24,40 @@
 
 namespace
 {
-/** A colouration part's members as channel lanes, loaded from its state and stored back (its
-    signal state only), both from the part's own member list. */
-#define ZOLQJR_DECLARE_LANE(name, initial) Double2 name;
-#define ZOLQJR_LOAD_LANE(name, initial) part.name = loadChannels<numChannels> (channels.name);
-#define ZOLQJR_STORE_LANE(name, initial) storeChannels<numChannels> (channels.name, part.name);
-#define ZOLQJR_NO_LANE(name, initial)
-#define ZOLQJR_PART_LANES(Lanes, Channels, LIST)                           \
-    struct Lanes                                                           \
-    {                                                                      \
-        LIST (ZOLQJR_DECLARE_LANE, ZOLQJR_DECLARE_LANE)                    \
-    };                                                                     \
-                                                                           \
-    template <int numChannels>                                             \
-    inline Lanes loadPart (const Channels& channels) noexcept              \
-    {                                                                      \
-        Lanes part;                                                        \
-        LIST (ZOLQJR_LOAD_LANE, ZOLQJR_LOAD_LANE)                          \
-        return part;                                                       \
-    }                                                                      \
-                                                                           \
-    template <int numChannels>                                             \
-    inline void storePart (Channels& channels, const Lanes& part) noexcept \
-    {                                                                      \
-        LIST (ZOLQJR_NO_LANE, ZOLQJR_STORE_LANE)                           \
-    }
-ZOLQJR_PART_LANES (InputSaturatorLanes, InputSaturatorChannels, ZOLQJR_INPUT_SATURATOR_MEMBERS)
-ZOLQJR_PART_LANES (TransformerCoreLanes, TransformerCoreChannels, ZOLQJR_TRANSFORMER_CORE_MEMBERS)
-ZOLQJR_PART_LANES (OutputSaturatorLanes, OutputSaturatorChannels, ZOLQJR_OUTPUT_SATURATOR_MEMBERS)
-#undef ZOLQJR_PART_LANES
-#undef ZOLQJR_DECLARE_LANE
-#undef ZOLQJR_LOAD_LANE
-#undef ZOLQJR_STORE_LANE
-#undef ZOLQJR_NO_LANE
-
-/** step (part) on a part's lanes or on a one-pole state, loaded from the state and stored back. */
-template <int numChannels, typename Channels, typename Step>
-inline Double2 runPart (Channels& stored, Step step) noexcept
+/** A group of a colouration part loaded from its channel lanes into lane vectors, and stored
+    back. */
+template <int numChannels, template <typename> class Group>
+inline Group<Double2> loadGroup (const Group<ChannelLanes>& stored) noexcept
 {
-    auto part = loadPart<numChannels> (stored);
-    const Double2 y = step (part);
-    storePart<numChannels> (stored, part);
+    Group<Double2> loaded;
+    const ChannelLanes* from = membersOf<const ChannelLanes> (stored);
+    Double2* into = membersOf<Double2> (loaded);
+
+    for (int i = 0; i < membersIn<Double2, Group<Double2>>(); ++i)
+        into[i] = loadChannels<numChannels> (from[i]);
+
+    return loaded;
+}
+
+template <int numChannels, template <typename> class Group>
+inline void storeGroup (Group<ChannelLanes>& stored, const Group<Double2>& loaded) noexcept
+{
+    ChannelLanes* into = membersOf<ChannelLanes> (stored);
+    const Double2* from = membersOf<const Double2> (loaded);
+
+    for (int i = 0; i < membersIn<Double2, Group<Double2>>(); ++i)
+        storeChannels<numChannels> (into[i], from[i]);
+}
+
+/** step (design, signal) on a part's lanes, loaded from the state; the signal state is stored
+    back. */
+template <int numChannels, typename Part, typename Step>
+inline Double2 runPart (Part& stored, Step step) noexcept
+{
+    const auto design = loadGroup<numChannels> (stored.design);
+    auto signal = loadGroup<numChannels> (stored.signal);
+    const Double2 y = step (design, signal);
+    storeGroup<numChannels> (stored.signal, signal);
     return y;
 }
 
@@ -88,9 +82,9 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
     storeChannels<numChannels> (s.eqY2, y2);
     storeChannels<numChannels> (s.eqY1, y1);
 
-    const Double2 saturated = runPart<numChannels> (s.inputSaturator, [&] (auto& part) { return saturateInput (part, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother }); });
+    const Double2 saturated = runPart<numChannels> (s.inputSaturator, [&] (const auto& design, auto& signal) { return saturateInput (design, signal, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother }); });
     const Double2 shelved = runOnePole<numChannels> (s.lowShelfState, [&] (Double2& state) { return onePoleLowShelf (state, saturated, channels (s.lowShelfCoef), channels (s.lowShelfAmount)); });
-    return runPart<numChannels> (s.transformerCore, [&] (auto& part) { return saturateCore (part, shelved, FastEngineArithmetic<numChannels> { nullptr }); });
+    return runPart<numChannels> (s.transformerCore, [&] (const auto& design, auto& signal) { return saturateCore (design, signal, shelved, FastEngineArithmetic<numChannels> { nullptr }); });
 }
 
 /** Output saturator with its slew limiter, high shelf and DC blocker of both channels. */
@@ -98,7 +92,7 @@ template <int numChannels>
 inline void processBack (FastEngineState& s, Double2 x) noexcept
 {
     const auto channels = [] (const double* p) { return loadChannels<numChannels> (p); };
-    const Double2 saturated = runPart<numChannels> (s.outputSaturator, [&] (auto& part) { return saturateOutput (part, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother }); });
+    const Double2 saturated = runPart<numChannels> (s.outputSaturator, [&] (const auto& design, auto& signal) { return saturateOutput (design, signal, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother }); });
     const Double2 shelved = runOnePole<numChannels> (s.highShelfState, [&] (Double2& state) { return onePoleHighShelf (state, saturated, channels (s.highShelfCoef), channels (s.highShelfAmount)); });
     storeChannels<numChannels> (s.finalOutput, runOnePole<numChannels> (s.dcBlockerState, [&] (Double2& state) { return onePoleHighPass (state, shelved, channels (s.dcBlockerCoef)); }));
 }

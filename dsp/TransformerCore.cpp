@@ -1,5 +1,7 @@
 #include "dsp/TransformerCore.h"
 
+#include "dsp/FiniteCheck.h"
+#include "dsp/MemberGroup.h"
 #include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
 
@@ -25,19 +27,18 @@ struct ModelCoreArithmetic
 void TransformerCore::setup (double sampleRate, double curveShape, double compressDrive) noexcept
 {
     const double driveAt44k = std::exp ((((53.0 * curveShape - 31.0) + compressDrive) - 50.0) * Model::dbToExponent) * 44100.0;
-    drive = driveAt44k / sampleRate;
-    leak = Model::twoPi * 140.0 / sampleRate;
-    smootherCoefficient = OnePoleFilter::coefficientFor (sampleRate, Model::rc15Hz);
+    design.drive = driveAt44k / sampleRate;
+    design.leak = Model::twoPi * 140.0 / sampleRate;
+    design.smootherCoefficient = OnePoleFilter::coefficientFor (sampleRate, Model::rc15Hz);
 }
 
 double TransformerCore::process (double x) noexcept
 {
-    return saturateCore (*this, x, ModelCoreArithmetic {});
+    return saturateCore (design, signal, x, ModelCoreArithmetic {});
 }
 
 bool TransformerCore::isFinite() const noexcept
 {
-#define ZOLQJR_FINITE(name, initial) &&std::isfinite (name)
-    return true ZOLQJR_TRANSFORMER_CORE_MEMBERS (ZOLQJR_FINITE, ZOLQJR_FINITE);
-#undef ZOLQJR_FINITE
+    return allFinite (membersOf<const double> (design), membersIn<double, decltype (design)>())
+           && allFinite (membersOf<const double> (signal), membersIn<double, decltype (signal)>());
 }
