@@ -24,13 +24,18 @@ ALLOWED = {
     "settings": set(),
     "processor": {"dsp", "settings"},
 }
-FOLDERS = {"dsp", "settings", "processor", "editor", "resources", "lv2", "standalone", "tests", "benchmarks",
-           "tools"}
 JUCE_FREE = {"dsp"}
 
 
+def folders(root):
+    """Every top-level folder of the tree but the hidden ones and the build trees."""
+    for name in sorted(os.listdir(root)):
+        if os.path.isdir(os.path.join(root, name)) and not name.startswith((".", "build")):
+            yield name
+
+
 def sources(root):
-    for folder in sorted(FOLDERS):
+    for folder in folders(root):
         for base, subfolders, names in os.walk(os.path.join(root, folder)):
             subfolders.sort()
             for name in sorted(names):
