@@ -26,7 +26,39 @@ double finiteOrSilence (double x) noexcept
 {
     return std::isfinite (x) ? x : 0.0;
 }
-}
+
+/** The mono and the stereo loop are one loop over the channel count; where they differ, they
+    differ on purpose, as the two loops were tuned and their renders are kept, and the rules say
+    how. */
+template <int numChannels>
+struct ChannelRules;
+
+template <>
+struct ChannelRules<1>
+{
+    /** The make-up smoother's 0.9 and 0.1, in single precision as the mono loop was tuned. */
+    static constexpr double makeupKeep = 0.8999999761581421, makeupTake = 0.10000002384185791;
+    /** The mono engine hears the input without the fade gain. */
+    static constexpr bool engineHearsFade = false;
+    /** The mono output meter hears the sample as written, in the host's precision. */
+    static constexpr bool meterHearsWrittenSample = true;
+};
+
+template <>
+struct ChannelRules<2>
+{
+    /** The same smoother in double precision. */
+    static constexpr double makeupKeep = 0.9, makeupTake = 0.09999999999999998;
+    /** The stereo engine hears the input times the fade gain. */
+    static constexpr bool engineHearsFade = true;
+    /** The stereo output meter hears the mean of both magnitudes before rounding. */
+    static constexpr bool meterHearsWrittenSample = false;
+};
+
+/** The right engine input's trim: it keeps one signal on both channels from running the two
+    chains in perfect lockstep. */
+constexpr double rightInputTrim = 0.999999999;
+} // namespace
 
 void AudioPath::designMeters (double sampleRate, bool slowGainReduction) noexcept
 {
@@ -86,91 +118,42 @@ void AudioPath::meterGainReduction (double engineGain) noexcept
 // on the engine's output), which also gathers the samples the engine runs on; then the engine on
 // all of them at once; then hiss, make-up, crossfade and meters sample by sample as before.
 
-template <typename Sample>
-void AudioPath::processMono (Sample* samples, int numSamples) noexcept
+template <int numChannels, typename Sample>
+void AudioPath::processChannels (Sample* const* channels, int numSamples) noexcept
 {
+    using Rules = ChannelRules<numChannels>;
+
     for (int start = 0; start < numSamples; start += Chunk::length)
     {
         const int length = std::min (Chunk::length, numSamples - start);
-        Sample* const chunkSamples = samples + start;
+        Sample* chunkSamples[static_cast<size_t> (numChannels)];
+        for (int ch = 0; ch < numChannels; ++ch)
+            chunkSamples[ch] = channels[ch] + start;
+
         int numRunning = 0;
 
         for (int i = 0; i < length; ++i)
         {
-            const double x = readSample (chunkSamples[i]);
-            chunk.input[0][i] = x;
+            for (int ch = 0; ch < numChannels; ++ch)
+                chunk.input[ch][i] = readSample (chunkSamples[ch][i]);
 
-            // The mono loop smooths with the single-precision 0.9 and 0.1.
-            stepSmoothers (0.8999999761581421, 0.10000002384185791);
-            chunk.makeup[i] = static_cast<Sample> (makeupGainSmoothed);
-            chunk.fade[i] = fadeInGain;
-            chunk.runsEngine[i] = bypassMix < 0.9999;
-
-            if (chunk.runsEngine[i])
-                chunk.engineInput[0][numRunning++] = x;
-
-            stepBypassMix();
-            chunk.bypassMix[i] = bypassMix;
-        }
-
-        double engineGain = engine.getGain();
-        runEngine (1, numRunning);
-
-        for (int i = 0, j = 0; i < length; ++i)
-        {
-            const double x = chunk.input[0][i];
-            double wet = lastOutput[0];
-
-            if (chunk.runsEngine[i])
-            {
-                const double s = hissNoise[0].step();
-                wet = chunk.makeup[i] * (chunk.engineOutput[0][j] * (s * hissLevel + 1.0));
-                engineGain = chunk.engineGain[j++];
-            }
-
-            double out = wet + (x - wet) * chunk.bypassMix[i];
-            if (! block.bypassed)
-                out *= chunk.fade[i];
-            out = finiteOrSilence (out);
-
-            lastOutput[0] = out;
-            chunkSamples[i] = static_cast<Sample> (out);
-
-            meterGainReduction (engineGain);
-            outputEnvelope = outputMeterFilter.process (std::abs (static_cast<double> (chunkSamples[i])));
-        }
-    }
-}
-
-template <typename Sample>
-void AudioPath::processStereo (Sample* left, Sample* right, int numSamples) noexcept
-{
-    for (int start = 0; start < numSamples; start += Chunk::length)
-    {
-        const int length = std::min (Chunk::length, numSamples - start);
-        Sample* const chunkLeft = left + start;
-        Sample* const chunkRight = right + start;
-        int numRunning = 0;
-
-        for (int i = 0; i < length; ++i)
-        {
-            const double xL = readSample (chunkLeft[i]);
-            const double xR = readSample (chunkRight[i]);
-            chunk.input[0][i] = xL;
-            chunk.input[1][i] = xR;
-
-            stepSmoothers (0.9, 0.09999999999999998);
+            stepSmoothers (Rules::makeupKeep, Rules::makeupTake);
             chunk.makeup[i] = static_cast<Sample> (makeupGainSmoothed);
             chunk.fade[i] = fadeInGain;
             chunk.runsEngine[i] = bypassMix < 0.9999;
 
             if (chunk.runsEngine[i])
             {
-                const double fade = fadeInGain;
-                // The tiny right-channel trim keeps a mono signal on both channels from running the
-                // two chains in perfect lockstep.
-                chunk.engineInput[0][numRunning] = xL * fade;
-                chunk.engineInput[1][numRunning] = (xR * 0.999999999) * fade;
+                for (int ch = 0; ch < numChannels; ++ch)
+                {
+                    double x = chunk.input[ch][i];
+                    if (ch == 1)
+                        x = x * rightInputTrim;
+                    if constexpr (Rules::engineHearsFade)
+                        x = x * static_cast<double> (fadeInGain);
+                    chunk.engineInput[ch][numRunning] = x;
+                }
+
                 ++numRunning;
             }
 
@@ -179,44 +162,58 @@ void AudioPath::processStereo (Sample* left, Sample* right, int numSamples) noex
         }
 
         double engineGain = engine.getGain();
-        runEngine (2, numRunning);
+        runEngine (numChannels, numRunning);
 
         for (int i = 0, j = 0; i < length; ++i)
         {
-            const double xL = chunk.input[0][i];
-            const double xR = chunk.input[1][i];
-            double wetL = lastOutput[0];
-            double wetR = lastOutput[1];
+            double out[static_cast<size_t> (numChannels)];
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                out[ch] = lastOutput[ch];
 
             if (chunk.runsEngine[i])
             {
-                const double sL = hissNoise[0].step();
-                const double sR = hissNoise[1].step();
-                wetL = chunk.makeup[i] * (chunk.engineOutput[0][j] * (sL * hissLevel + 1.0));
-                wetR = chunk.makeup[i] * (chunk.engineOutput[1][j] * (sR * hissLevel + 1.0));
+                for (int ch = 0; ch < numChannels; ++ch)
+                    out[ch] = chunk.makeup[i] * (chunk.engineOutput[ch][j] * (hissNoise[ch].step() * hissLevel + 1.0));
+
                 engineGain = chunk.engineGain[j++];
             }
 
-            const double mix = chunk.bypassMix[i];
-            double outL = wetL + (xL - wetL) * mix;
-            double outR = wetR + (xR - wetR) * mix;
-            if (! block.bypassed)
+            for (int ch = 0; ch < numChannels; ++ch)
             {
-                outL *= chunk.fade[i];
-                outR *= chunk.fade[i];
-            }
-            outL = finiteOrSilence (outL);
-            outR = finiteOrSilence (outR);
+                // the dry share is the unscaled input; the fade applies while the plug-in is on
+                const double wet = out[ch];
+                out[ch] = wet + (chunk.input[ch][i] - wet) * chunk.bypassMix[i];
+                if (! block.bypassed)
+                    out[ch] *= chunk.fade[i];
+                out[ch] = finiteOrSilence (out[ch]);
 
-            lastOutput[0] = outL;
-            lastOutput[1] = outR;
-            chunkLeft[i] = static_cast<Sample> (outL);
-            chunkRight[i] = static_cast<Sample> (outR);
+                lastOutput[ch] = out[ch];
+                chunkSamples[ch][i] = static_cast<Sample> (out[ch]);
+            }
 
             meterGainReduction (engineGain);
-            outputEnvelope = outputMeterFilter.process ((std::abs (outL) + std::abs (outR)) * 0.5);
+
+            if constexpr (Rules::meterHearsWrittenSample)
+                outputEnvelope = outputMeterFilter.process (std::abs (static_cast<double> (chunkSamples[0][i])));
+            else
+                outputEnvelope = outputMeterFilter.process ((std::abs (out[0]) + std::abs (out[1])) * 0.5);
         }
     }
+}
+
+template <typename Sample>
+void AudioPath::processMono (Sample* samples, int numSamples) noexcept
+{
+    Sample* const channels[] = { samples };
+    processChannels<1> (channels, numSamples);
+}
+
+template <typename Sample>
+void AudioPath::processStereo (Sample* left, Sample* right, int numSamples) noexcept
+{
+    Sample* const channels[] = { left, right };
+    processChannels<2> (channels, numSamples);
 }
 
 void AudioPath::runEngine (int numChannels, int numFrames) noexcept

@@ -11,8 +11,9 @@
 #endif
 
 /** Everything the plug-in does to a block of audio around the compressor engine: make-up
-    smoothing, the start-up fade, the multiplicative hiss, the bypass crossfade and the two
-    meter readings. Host buffers of either precision are read as double and written back in
+    smoothing, the fade gain, the multiplicative hiss, the bypass crossfade and the two meter
+    readings. The fade climbs from 0 only before the first prepare (); prepare () sets it to 1,
+    and the next sample leaves it at 1.0001 for good. Host buffers of either precision are read as double and written back in
     their own precision. Nothing here is ever reset after construction. */
 class AudioPath
 {
@@ -82,6 +83,10 @@ private:
     void stepBypassMix() noexcept;
     void meterGainReduction (double engineGain) noexcept;
     void runEngine (int numChannels, int numFrames) noexcept;
+
+    /** The mono and the stereo loop: one loop over the channel count. */
+    template <int numChannels, typename Sample>
+    void processChannels (Sample* const* channels, int numSamples) noexcept;
 
     /** One chunk of a block on its way through the engine. */
     struct Chunk

@@ -54,8 +54,10 @@ EngineSettings EngineSettings::derive (Timing timingPosition, double sampleRate,
     s.stageInputGain[stageA] = 0.5 * base;
     s.stageInputGain[stageB] = 0.5 * s.stageInputGain[stageA];
     s.stageInputGain[stageC] = s.stageInputGain[stageA];
+    // stage D is driven 8.2 dB less than C: 10^(-8.2/20)
     s.stageInputGain[stageD] = 0.38904514499428794 * s.stageInputGain[stageC];
 
+    // each stage's output is brought back by its input gain and 3.4 dB more: 10^(-3.4/20)
     for (int stage = 0; stage < numStages; ++stage)
         s.stageCompensation[stage] = 0.676082975391987 / s.stageInputGain[stage];
 

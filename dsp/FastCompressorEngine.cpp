@@ -61,26 +61,28 @@ double laneMask (bool on) noexcept
     return mask;
 }
 
-/** Copies every COLOURATION member of the state from its component, and every design member
-    of the parts with their own lists, to both channels. */
+/** Copies every COLOURATION member of the state from its component, and the design of each
+    part with groups of its own, to both channels. */
+template <typename Part, typename Component>
+void loadPartDesign (Part& part, const Component& component) noexcept
+{
+    ChannelLanes* lanes = membersOf<ChannelLanes> (part.design);
+    const double* values = membersOf<const double> (component.design);
+
+    for (int i = 0; i < membersIn<double, decltype (component.design)>(); ++i)
+        setBoth (lanes[i], values[i]);
+}
+
 void loadColouration (FastEngineState& s, const ChannelColouration& c) noexcept
 {
 #define ZOLQJR_SKIP(...)
 #define ZOLQJR_LOAD(name, lanes, source) setBoth (s.name, c.source);
-#define ZOLQJR_LOAD_PART_DESIGN(name, initial) setBoth (part.name, component.name);
     ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SKIP, ZOLQJR_SKIP, ZOLQJR_LOAD, ZOLQJR_SKIP, ZOLQJR_SKIP)
-
-#define ZOLQJR_LOAD_PART(name, LIST)                \
-    {                                               \
-        auto& part = s.name;                        \
-        const auto& component = c.name;             \
-        LIST (ZOLQJR_LOAD_PART_DESIGN, ZOLQJR_SKIP) \
-    }
-    ZOLQJR_FAST_ENGINE_PARTS (ZOLQJR_LOAD_PART)
 #undef ZOLQJR_SKIP
 #undef ZOLQJR_LOAD
-#undef ZOLQJR_LOAD_PART_DESIGN
-#undef ZOLQJR_LOAD_PART
+    loadPartDesign (s.inputSaturator, c.inputSaturator);
+    loadPartDesign (s.transformerCore, c.transformerCore);
+    loadPartDesign (s.outputSaturator, c.outputSaturator);
 }
 
 /** Stage gains in the chain layouts [A left, A right, C left, C right] and [B ..., D ...]. */

@@ -1,12 +1,13 @@
 #pragma once
 
 // The fast engine's arithmetic: every place where its kernels compute the model's per-sample
-// maths in another algebra than the plain engine's (ModelArithmetic.h), on purpose, each within
-// rounding of it. The maths itself is written once, on a lane type, in the parts' headers (the
-// colouration) and in VariMuStage.h (detector and gain cell), and calls the arithmetic for these
-// steps only. The stages' time update is the kernels' own (FastEngineNetwork.h: a polynomial in
-// place of the exponential) and measures the reduction here. Internal linkage for the reason
-// VectorMath.h gives.
+// maths in another algebra than the plain engine's, on purpose, each within rounding of it. The
+// colouration's maths is written once, on a lane type, in the parts' headers, whose .cpp files
+// hold the model's own arithmetic; the stages' detector and gain cell are written as plain
+// equations in VariMuStage.cpp and on lanes in FastEngineNetwork.h, which calls the arithmetic
+// here for the steps that differ. The stages' time update is the kernels' own
+// (FastEngineNetwork.h: a polynomial in place of the exponential) and measures the reduction
+// here. Internal linkage for the reason LaneVector.h gives.
 
 #include "dsp/FastEngineState.h"
 #include "dsp/Lanes.h"
@@ -14,7 +15,7 @@
 #include "dsp/Shaping.h"
 #include "dsp/TransformerCore.h"
 #include "dsp/VariMuStage.h"
-#include "dsp/VectorMath.h"
+#include "dsp/FastFunctions.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ template <int numChannels>
 inline Double2 loadChannels (const double* p) noexcept
 {
     if constexpr (numChannels == 2)
-        return load<Double2> (p);
+        return lanes::load<Double2> (p);
     else
         return Double2 { p[0], p[0] };
 }
@@ -35,7 +36,7 @@ template <int numChannels>
 inline void storeChannels (double* p, Double2 v) noexcept
 {
     if constexpr (numChannels == 2)
-        store (p, v);
+        lanes::store (p, v);
     else
         p[0] = v[0];
 }
@@ -46,7 +47,7 @@ template <typename V>
 inline V curveBySide (MaskOf<V> positive, V r, V soft) noexcept
 {
     const auto rational = rationalCurveParts (r);
-    return select<V> (positive, rational.first, soft) / select<V> (positive, rational.second, sqrt (mulAdd (soft, soft, broadcast<V> (1.0))));
+    return lanes::select<V> (positive, rational.first, soft) / lanes::select<V> (positive, rational.second, lanes::squareRoot (lanes::mulAdd (soft, soft, lanes::broadcast<V> (1.0))));
 }
 
 /** a / b and c / d of channel lanes in one division: in stereo as one four-lane vector, in mono
@@ -56,8 +57,8 @@ inline LanePair<Double2> divideTwice (Double2 a, Double2 b, Double2 c, Double2 d
 {
     if constexpr (numChannels == 2)
     {
-        const Double4 q = join (a, c) / join (b, d);
-        return { lowHalf (q), highHalf (q) };
+        const Double4 q = lanes::join (a, c) / lanes::join (b, d);
+        return { lanes::lowHalf (q), lanes::highHalf (q) };
     }
     else
     {
@@ -71,7 +72,7 @@ inline LanePair<Double2> divideTwice (Double2 a, Double2 b, Double2 c, Double2 d
 template <int numChannels>
 inline Double2 inverseOf (Double2 sm, Double2 previousSm, double* stored) noexcept
 {
-    if (allOf (sm == previousSm))
+    if (lanes::allOf (sm == previousSm))
         return loadChannels<numChannels> (stored);
 
     const Double2 inverse = 1.0 / sm;
@@ -97,8 +98,8 @@ struct FastEngineArithmetic
     {
         if constexpr (numChannels == 2)
         {
-            const Double4 curves = curveBySide (join (positive, positive), join (rA, rB), join (softA, softB));
-            return { lowHalf (curves), highHalf (curves) };
+            const Double4 curves = curveBySide (lanes::join (positive, positive), lanes::join (rA, rB), lanes::join (softA, softB));
+            return { lanes::lowHalf (curves), lanes::highHalf (curves) };
         }
         else
         {
@@ -123,7 +124,7 @@ struct FastEngineArithmetic
         // 0.309 is 1 - 0.691 as written (the difference computed in binary is an ulp away)
         constexpr double rShare = permeabilityWeight + 0.309 * permeabilityFollow;
         constexpr double oldShare = 0.309 * (1.0 - permeabilityFollow);
-        return divideTwice<numChannels> (rn, rd, rd, mulAdd (rn, broadcast<Double2> (rShare), (oldAverage * oldShare) * rd));
+        return divideTwice<numChannels> (rn, rd, rd, lanes::mulAdd (rn, lanes::broadcast<Double2> (rShare), (oldAverage * oldShare) * rd));
     }
 
     /** The core's output computed from its undriven input: the drive that the model multiplies in
@@ -151,15 +152,15 @@ struct FastStageArithmetic
         multiply-add from the output. */
     V detectorFilter (V x) noexcept
     {
-        const V x1 = load<V> (s.detX1 + offset), x2 = load<V> (s.detX2 + offset);
-        const V y1 = load<V> (s.detY1 + offset), y2 = load<V> (s.detY2 + offset);
-        const V history = (load<V> (s.detB1 + offset) * x1 + load<V> (s.detB2 + offset) * x2)
-                          - (load<V> (s.detA1 + offset) * y1 + load<V> (s.detA2 + offset) * y2);
-        const V t = mulAdd (load<V> (s.detB0 + offset), x, history);
-        store (s.detX2 + offset, x1);
-        store (s.detX1 + offset, x);
-        store (s.detY2 + offset, y1);
-        store (s.detY1 + offset, t);
+        const V x1 = lanes::load<V> (s.detX1 + offset), x2 = lanes::load<V> (s.detX2 + offset);
+        const V y1 = lanes::load<V> (s.detY1 + offset), y2 = lanes::load<V> (s.detY2 + offset);
+        const V history = (lanes::load<V> (s.detB1 + offset) * x1 + lanes::load<V> (s.detB2 + offset) * x2)
+                          - (lanes::load<V> (s.detA1 + offset) * y1 + lanes::load<V> (s.detA2 + offset) * y2);
+        const V t = lanes::mulAdd (lanes::load<V> (s.detB0 + offset), x, history);
+        lanes::store (s.detX2 + offset, x1);
+        lanes::store (s.detX1 + offset, x);
+        lanes::store (s.detY2 + offset, y1);
+        lanes::store (s.detY1 + offset, t);
         return t;
     }
 
@@ -168,12 +169,12 @@ struct FastStageArithmetic
         multiply-add from mu. */
     V followEnvelope (V& envelope, V t) const noexcept
     {
-        const V k = select<V> (t > envelope, load<V> (s.attackWeight + offset), load<V> (s.releaseCoef + offset));
+        const V k = lanes::select<V> (t > envelope, lanes::load<V> (s.attackWeight + offset), lanes::load<V> (s.releaseCoef + offset));
         const V fall = envelope - t;
-        envelope = mulAdd (fall, k, t);
+        envelope = lanes::mulAdd (fall, k, t);
 
-        const V muScale = broadcast<V> (s.muScale);
-        return mulAdd (fall * muScale, k, mulAdd (t, muScale, broadcast<V> (VariMuStage::restingMu)));
+        const V muScale = lanes::broadcast<V> (s.muScale);
+        return lanes::mulAdd (fall * muScale, k, lanes::mulAdd (t, muScale, lanes::broadcast<V> (VariMuStage::restingMu)));
     }
 
     /** kp distributed over the sum: the division by what the plate alone decides runs ahead of
@@ -185,7 +186,7 @@ struct FastStageArithmetic
     }
 
     /** The kernels' own softplus, which also gives e^-arg. */
-    V cellCurve (V x) noexcept { return softplus (x, decay); }
+    V cellCurve (V x) noexcept { return lanes::softplus (x, decay); }
 
     V overKp (V plate) const noexcept { return plate * s.inverseKp; }
 
@@ -194,7 +195,7 @@ struct FastStageArithmetic
     static V highPassed (V feedback, V& state, V coef) noexcept
     {
         const V rise = feedback - state;
-        state = mulAdd (rise, coef, state);
+        state = lanes::mulAdd (rise, coef, state);
         return rise * (1.0 - coef);
     }
 
@@ -211,22 +212,22 @@ struct FastStageArithmetic
         // the decibels scaled to the share in one step: the clamp to [0, 1] also does what the
         // plain stage's test for a negative reduction and its cap at 32 dB do
         constexpr double dbShare = Model::lnToReductionDb * Model::sharePerReductionDb;
-        const V measured = scaledLog (arg, dbShare, mulAdd (decay / arg, broadcast<V> (dbShare), broadcast<V> (dbShare * s.logReductionScale)));
+        const V measured = lanes::scaledLog (arg, dbShare, lanes::mulAdd (decay / arg, lanes::broadcast<V> (dbShare), lanes::broadcast<V> (dbShare * s.logReductionScale)));
 
         // lanes whose share is not measured get a clamp to one value: 1 below 19, the silent
         // cell's share for a plate of 1e-9 or less; the measurement itself may be anything there
-        const auto heard = abs (plate) > Model::silence;
-        const V silent = broadcast<V> (s.silentReductionShare);
-        const V lowest = select<V> (heard, select<V> (arg < 19.0, broadcast<V> (1.0), V {}), silent);
-        const V highest = select<V> (heard, broadcast<V> (1.0), silent);
-        return lesserOf (greaterOf (measured, lowest), highest);
+        const auto heard = lanes::magnitude (plate) > Model::silence;
+        const V silent = lanes::broadcast<V> (s.silentReductionShare);
+        const V lowest = lanes::select<V> (heard, lanes::select<V> (arg < 19.0, lanes::broadcast<V> (1.0), V {}), silent);
+        const V highest = lanes::select<V> (heard, lanes::broadcast<V> (1.0), silent);
+        return lanes::minOrSecond (lanes::maxOrSecond (measured, lowest), highest);
     }
 
     /** x = -1 / samples of a time of g slope + offset samples (the times in samples, set up once),
         for timeCurve's polynomial in place of the exponential. */
     __attribute__ ((always_inline)) static V timeExponent (V g, V slope, V timeOffset) noexcept
     {
-        return -1.0 / mulAdd (g, slope, timeOffset);
+        return -1.0 / lanes::mulAdd (g, slope, timeOffset);
     }
 };
 } // namespace

@@ -12,57 +12,52 @@
 #include "dsp/Biquad.h"
 #include "dsp/FastEngineNetwork.h"
 #include "dsp/InputSaturator.h"
+#include "dsp/MemberGroup.h"
 #include "dsp/OnePoleFilter.h"
 #include "dsp/OutputSaturator.h"
 #include "dsp/Shaping.h"
 #include "dsp/TransformerCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
 namespace
 {
-/** A colouration part's members as channel lanes, loaded from its state and stored back (its
-    signal state only), both from the part's own member list. */
-#define ZOLQJR_DECLARE_LANE(name, initial) Double2 name;
-#define ZOLQJR_LOAD_LANE(name, initial) lanes.name = loadChannels<numChannels> (channels.name);
-#define ZOLQJR_STORE_LANE(name, initial) storeChannels<numChannels> (channels.name, lanes.name);
-#define ZOLQJR_NO_LANE(name, initial)
-#define ZOLQJR_PART_LANES(Lanes, Channels, LIST)                            \
-    struct Lanes                                                            \
-    {                                                                       \
-        LIST (ZOLQJR_DECLARE_LANE, ZOLQJR_DECLARE_LANE)                     \
-    };                                                                      \
-                                                                            \
-    template <int numChannels>                                              \
-    inline Lanes loadPart (const Channels& channels) noexcept               \
-    {                                                                       \
-        Lanes lanes;                                                        \
-        LIST (ZOLQJR_LOAD_LANE, ZOLQJR_LOAD_LANE)                           \
-        return lanes;                                                       \
-    }                                                                       \
-                                                                            \
-    template <int numChannels>                                              \
-    inline void storePart (Channels& channels, const Lanes& lanes) noexcept \
-    {                                                                       \
-        LIST (ZOLQJR_NO_LANE, ZOLQJR_STORE_LANE)                            \
-    }
-ZOLQJR_PART_LANES (InputSaturatorLanes, InputSaturatorChannels, ZOLQJR_INPUT_SATURATOR_MEMBERS)
-ZOLQJR_PART_LANES (TransformerCoreLanes, TransformerCoreChannels, ZOLQJR_TRANSFORMER_CORE_MEMBERS)
-ZOLQJR_PART_LANES (OutputSaturatorLanes, OutputSaturatorChannels, ZOLQJR_OUTPUT_SATURATOR_MEMBERS)
-#undef ZOLQJR_PART_LANES
-#undef ZOLQJR_DECLARE_LANE
-#undef ZOLQJR_LOAD_LANE
-#undef ZOLQJR_STORE_LANE
-#undef ZOLQJR_NO_LANE
-
-/** step (lanes) on a part's lanes or on a one-pole state, loaded from the state and stored back. */
-template <int numChannels, typename Channels, typename Step>
-inline Double2 runPart (Channels& stored, Step step) noexcept
+/** A group of a colouration part loaded from its channel lanes into lane vectors, and stored
+    back. */
+template <int numChannels, template <typename> class Group>
+inline Group<Double2> loadGroup (const Group<ChannelLanes>& stored) noexcept
 {
-    auto lanes = loadPart<numChannels> (stored);
-    const Double2 y = step (lanes);
-    storePart<numChannels> (stored, lanes);
+    Group<Double2> loaded;
+    const ChannelLanes* from = membersOf<const ChannelLanes> (stored);
+    Double2* into = membersOf<Double2> (loaded);
+
+    for (int i = 0; i < membersIn<Double2, Group<Double2>>(); ++i)
+        into[i] = loadChannels<numChannels> (from[i]);
+
+    return loaded;
+}
+
+template <int numChannels, template <typename> class Group>
+inline void storeGroup (Group<ChannelLanes>& stored, const Group<Double2>& loaded) noexcept
+{
+    ChannelLanes* into = membersOf<ChannelLanes> (stored);
+    const Double2* from = membersOf<const Double2> (loaded);
+
+    for (int i = 0; i < membersIn<Double2, Group<Double2>>(); ++i)
+        storeChannels<numChannels> (into[i], from[i]);
+}
+
+/** step (design, signal) on a part's lanes, loaded from the state; the signal state is stored
+    back. */
+template <int numChannels, typename Part, typename Step>
+inline Double2 runPart (Part& stored, Step step) noexcept
+{
+    const auto design = loadGroup<numChannels> (stored.design);
+    auto signal = loadGroup<numChannels> (stored.signal);
+    const Double2 y = step (design, signal);
+    storeGroup<numChannels> (stored.signal, signal);
     return y;
 }
 
@@ -79,27 +74,27 @@ inline Double2 runOnePole (double* stored, Step step) noexcept
 template <int numChannels>
 inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
 {
-    const auto lanes = [] (const double* p) { return loadChannels<numChannels> (p); };
-    Double2 x1 = lanes (s.eqX1), x2 = lanes (s.eqX2), y1 = lanes (s.eqY1), y2 = lanes (s.eqY2);
-    const Double2 eq = directFormStep (x, lanes (s.eqB0), lanes (s.eqB1), lanes (s.eqB2), lanes (s.eqA1), lanes (s.eqA2), x1, x2, y1, y2);
+    const auto channels = [] (const double* p) { return loadChannels<numChannels> (p); };
+    Double2 x1 = channels (s.eqX1), x2 = channels (s.eqX2), y1 = channels (s.eqY1), y2 = channels (s.eqY2);
+    const Double2 eq = directFormStep (x, channels (s.eqB0), channels (s.eqB1), channels (s.eqB2), channels (s.eqA1), channels (s.eqA2), x1, x2, y1, y2);
     storeChannels<numChannels> (s.eqX2, x2);
     storeChannels<numChannels> (s.eqX1, x1);
     storeChannels<numChannels> (s.eqY2, y2);
     storeChannels<numChannels> (s.eqY1, y1);
 
-    const Double2 saturated = runPart<numChannels> (s.inputSaturator, [&] (auto& part) { return saturateInput (part, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother }); });
-    const Double2 shelved = runOnePole<numChannels> (s.lowShelfState, [&] (Double2& state) { return onePoleLowShelf (state, saturated, lanes (s.lowShelfCoef), lanes (s.lowShelfAmount)); });
-    return runPart<numChannels> (s.transformerCore, [&] (auto& part) { return saturateCore (part, shelved, FastEngineArithmetic<numChannels> { nullptr }); });
+    const Double2 saturated = runPart<numChannels> (s.inputSaturator, [&] (const auto& design, auto& signal) { return saturateInput (design, signal, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother }); });
+    const Double2 shelved = runOnePole<numChannels> (s.lowShelfState, [&] (Double2& state) { return onePoleLowShelf (state, saturated, channels (s.lowShelfCoef), channels (s.lowShelfAmount)); });
+    return runPart<numChannels> (s.transformerCore, [&] (const auto& design, auto& signal) { return saturateCore (design, signal, shelved, FastEngineArithmetic<numChannels> { nullptr }); });
 }
 
 /** Output saturator with its slew limiter, high shelf and DC blocker of both channels. */
 template <int numChannels>
 inline void processBack (FastEngineState& s, Double2 x) noexcept
 {
-    const auto lanes = [] (const double* p) { return loadChannels<numChannels> (p); };
-    const Double2 saturated = runPart<numChannels> (s.outputSaturator, [&] (auto& part) { return saturateOutput (part, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother }); });
-    const Double2 shelved = runOnePole<numChannels> (s.highShelfState, [&] (Double2& state) { return onePoleHighShelf (state, saturated, lanes (s.highShelfCoef), lanes (s.highShelfAmount)); });
-    storeChannels<numChannels> (s.finalOutput, runOnePole<numChannels> (s.dcBlockerState, [&] (Double2& state) { return onePoleHighPass (state, shelved, lanes (s.dcBlockerCoef)); }));
+    const auto channels = [] (const double* p) { return loadChannels<numChannels> (p); };
+    const Double2 saturated = runPart<numChannels> (s.outputSaturator, [&] (const auto& design, auto& signal) { return saturateOutput (design, signal, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother }); });
+    const Double2 shelved = runOnePole<numChannels> (s.highShelfState, [&] (Double2& state) { return onePoleHighShelf (state, saturated, channels (s.highShelfCoef), channels (s.highShelfAmount)); });
+    storeChannels<numChannels> (s.finalOutput, runOnePole<numChannels> (s.dcBlockerState, [&] (Double2& state) { return onePoleHighPass (state, shelved, channels (s.dcBlockerCoef)); }));
 }
 
 template <int numChannels>
@@ -111,11 +106,65 @@ __attribute__ ((flatten)) void processFrame (FastEngineState& s, double left, do
     processBack<numChannels> (s, loadChannels<numChannels> (s.networkOutput));
 }
 
+/** A block of frames in chunks of three plain passes: the front of every frame, then the
+    network frame by frame, then the back. The same bits as processBlock, and faster where the
+    processor gains little from overlapping the passes (the portable kernel's narrow vectors). */
+template <int numChannels>
+__attribute__ ((flatten)) void processBlockInPasses (FastEngineState& s, const double* const* input, double* const* output, double* gains, int numFrames) noexcept
+{
+    constexpr int chunkLength = 32;
+    alignas (16) double networkInput[chunkLength][2];
+    alignas (16) double networkOutput[chunkLength][2];
+    double networkGain[chunkLength];
+
+    for (int first = 0; first < numFrames; first += chunkLength)
+    {
+        const int length = std::min (chunkLength, numFrames - first);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const Double2 x { input[0][first + i], numChannels == 2 ? input[numChannels - 1][first + i] : 0.0 };
+            lanes::store (networkInput[i], processFront<numChannels> (s, x));
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            const Double2 x = lanes::load<Double2> (networkInput[i]);
+            runEnds<numChannels> (s, x, runStarts<numChannels> (s, x).out);
+            lanes::store (networkOutput[i], lanes::load<Double2> (s.networkOutput));
+            networkGain[i] = s.gain;
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            processBack<numChannels> (s, lanes::load<Double2> (networkOutput[i]));
+            gains[first + i] = networkGain[i];
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                output[ch][first + i] = s.finalOutput[ch] * s.outputScale;
+        }
+    }
+}
+
 /** A block of frames in chunks: the network runs skewed, each step taking one frame's chain
     starts with the previous frame's chain ends, and alongside it the colouration in front of the
     network for the next chunk and behind it for the previous chunk. Nothing flows back from the
     network into the front or from the back into the network, so this renders the same as frame
-    by frame, while the independent work fills the processor during the network's long chain. */
+    by frame, while the independent work fills the processor during the network's long chain.
+
+    Chunk c of 32 frames, step by step, with S (n) the chain starts (stages A and C) and E (n)
+    the chain ends (B and D) of the chunk's frame n:
+
+                  before    step 0        step 1          ...  step 31          after
+        front     -         c+1, frame 0  c+1, frame 1    ...  c+1, frame 31    -
+        network   S (0)     -             S (1), E (0)    ...  S (31), E (30)   E (31)
+        back      -         c-1, frame 0  c-1, frame 1    ...  c-1, frame 31    -
+
+    The front writes the network input of chunk c+1 while the network reads that of chunk c,
+    and the network writes its output for chunk c while the back reads that of chunk c-1: two
+    buffers each, chosen by the chunk's parity. The first chunk's front runs before the chunks,
+    the last chunk's back after them; a shorter last chunk has fewer steps, after which the
+    back of the chunk before it runs to its end. */
 template <int numChannels>
 __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* const* input, double* const* output, double* gains, int numFrames) noexcept
 {
@@ -127,11 +176,11 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
 
     const auto front = [&] (int frame, double* into) {
         const Double2 x { input[0][frame], numChannels == 2 ? input[numChannels - 1][frame] : 0.0 };
-        store (into, processFront<numChannels> (s, x));
+        lanes::store (into, processFront<numChannels> (s, x));
     };
 
     const auto back = [&] (int frame, const double* from, double gain) {
-        processBack<numChannels> (s, load<Double2> (from));
+        processBack<numChannels> (s, lanes::load<Double2> (from));
         gains[frame] = gain;
 
         for (int ch = 0; ch < numChannels; ++ch)
@@ -139,7 +188,7 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
     };
 
     const auto keepNetworkOutput = [&] (double* into, double& gain) {
-        store (into, load<Double2> (s.networkOutput));
+        lanes::store (into, lanes::load<Double2> (s.networkOutput));
         gain = s.gain;
     };
 
@@ -164,7 +213,7 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
         const auto& previousOut = networkOutput[(chunk + 1) & 1];
         const auto& previousGain = networkGain[(chunk + 1) & 1];
 
-        Double2 previousX = load<Double2> (in[0]);
+        Double2 previousX = lanes::load<Double2> (in[0]);
         // of a frame's chain starts, only their outputs feed the next step's chain ends
         auto previousStartOut = runStarts<numChannels> (s, previousX).out;
 
@@ -175,7 +224,7 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
 
             if (i > 0)
             {
-                const Double2 x = load<Double2> (in[i]);
+                const Double2 x = lanes::load<Double2> (in[i]);
                 const auto startOut = runStartsWithPreviousEnds<numChannels> (s, x, previousX, previousStartOut).out;
                 keepNetworkOutput (out[i - 1], gain[i - 1]);
                 previousX = x;

@@ -2,4 +2,6 @@
 
 #include "dsp/FastEngineFrame.h"
 
-const FastEngineKernels portableFastEngineKernels { &processFrame<1>, &processFrame<2>, &processBlock<1>, &processBlock<2> };
+// The portable kernel runs blocks in plain passes: with its two-lane vectors the skewed
+// schedule's overlap costs more than it gains.
+const FastEngineKernels portableFastEngineKernels { &processFrame<1>, &processFrame<2>, &processBlockInPasses<1>, &processBlockInPasses<2> };

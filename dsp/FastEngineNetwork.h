@@ -1,14 +1,14 @@
 #pragma once
 
 // The stage network of the fast engine's kernels, in pieces that a frame runs in order and a
-// block runs skewed (see FastEngineFrame.h). Internal linkage for the reason VectorMath.h gives.
+// block runs skewed (see FastEngineFrame.h). Internal linkage for the reason LaneVector.h gives.
 
 #include "dsp/FastEngineArithmetic.h"
 #include "dsp/FastEngineState.h"
 #include "dsp/ModelConstants.h"
 #include "dsp/StageNetwork.h"
 #include "dsp/VariMuStage.h"
-#include "dsp/VectorMath.h"
+#include "dsp/FastFunctions.h"
 
 #include <type_traits>
 
@@ -22,7 +22,7 @@ template <int numChannels>
 inline NetworkLanes<numChannels> loadNetwork (const double* p) noexcept
 {
     if constexpr (numChannels == 2)
-        return load<Double4> (p);
+        return lanes::load<Double4> (p);
     else
         return Double2 { p[0], p[2] };
 }
@@ -32,7 +32,7 @@ inline void storeNetwork (double* p, NetworkLanes<numChannels> v) noexcept
 {
     if constexpr (numChannels == 2)
     {
-        store (p, v);
+        lanes::store (p, v);
     }
     else
     {
@@ -91,14 +91,17 @@ inline Double2 heardByEndDetectors (const FastEngineState& s) noexcept
     return heardByDetectors<numChannels> (loadNetwork<numChannels> (s.endFeedback));
 }
 
-/** Left-stage detectors at lanes offset... of the per-stage arrays; returns mu. */
+/** Left-stage detectors at lanes offset... of the per-stage arrays: the detector's low-pass of
+    what they hear, rectified, the envelope step, and mu limited to its range (VariMuStage::detect,
+    with the steps of FastStageArithmetic). */
 template <typename V, int offset>
 inline V detect (FastEngineState& s, V heard) noexcept
 {
-    V envelope = load<V> (s.envelope + offset);
+    V envelope = lanes::load<V> (s.envelope + offset);
     FastStageArithmetic<V, offset> arithmetic { s };
-    const V mu = detectedMu (heard, envelope, arithmetic);
-    store (s.envelope + offset, envelope);
+    const V t = arithmetic.detectorFilter (lanes::magnitude (heard));
+    const V mu = lanes::limit (arithmetic.followEnvelope (envelope, t), VariMuStage::restingMu, VariMuStage::largestMu);
+    lanes::store (s.envelope + offset, envelope);
     return mu;
 }
 
@@ -110,11 +113,15 @@ struct CellOutput
     V out, arg, decay;
 };
 
+/** softplus (kp (grid / sqrt (plate^2 + kvb) + 1 / mu)) plate / kp, with the grid from each cell's
+    previous output (VariMuStage::amplify, with the steps of FastStageArithmetic). */
 template <typename V>
 inline CellOutput<V> amplify (FastEngineState& s, V plate, V mu, V last) noexcept
 {
     FastStageArithmetic<V> arithmetic { s };
-    const V out = cellOutput (s, plate, mu, last, arithmetic);
+    const V grid = lanes::limit (last * s.gridFeedback, -19.5, 19.5) + s.gridBias;
+    const V arg = arithmetic.cellArgument (grid, lanes::squareRoot (plate * plate + s.kvb), mu);
+    const V out = arithmetic.cellCurve (arg) * arithmetic.overKp (plate);
     return { out, arithmetic.arg, arithmetic.decay };
 }
 
@@ -126,22 +133,22 @@ inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
     using M = MaskOf<V>;
     using Arithmetic = FastStageArithmetic<V>;
     const V g = Arithmetic::reductionShare (s, plate, arg, decay);
-    store (s.lastReductionShare + offset, g);
+    lanes::store (s.lastReductionShare + offset, g);
 
     if (s.anyProgressiveRelease)
     {
-        const V x = Arithmetic::timeExponent (g, load<V> (s.releaseSlope + offset), load<V> (s.releaseOffset + offset));
-        const M progressive = (M) load<V> (s.progressiveReleaseMask + offset);
-        store (s.releaseCoef + offset, select<V> (progressive, timeCurve (x, exponentialSeries, allLanes<V> (false)),
-                                                  load<V> (s.releaseCoef + offset)));
+        const V x = Arithmetic::timeExponent (g, lanes::load<V> (s.releaseSlope + offset), lanes::load<V> (s.releaseOffset + offset));
+        const M progressive = (M) lanes::load<V> (s.progressiveReleaseMask + offset);
+        lanes::store (s.releaseCoef + offset, lanes::select<V> (progressive, lanes::timeCurve (x, lanes::exponentialSeries, lanes::allLanes<V> (false)),
+                                                                lanes::load<V> (s.releaseCoef + offset)));
     }
 
     if (s.anyProgressiveAttack)
     {
-        const V x = Arithmetic::timeExponent (g, load<V> (s.attackSlope + offset), load<V> (s.attackOffset + offset));
-        const M progressive = (M) load<V> (s.progressiveAttackMask + offset);
-        store (s.attackWeight + offset, select<V> (progressive, timeCurve (x, raisedCosineOfExponentialFit, allLanes<V> (true)),
-                                                   load<V> (s.attackWeight + offset)));
+        const V x = Arithmetic::timeExponent (g, lanes::load<V> (s.attackSlope + offset), lanes::load<V> (s.attackOffset + offset));
+        const M progressive = (M) lanes::load<V> (s.progressiveAttackMask + offset);
+        lanes::store (s.attackWeight + offset, lanes::select<V> (progressive, lanes::timeCurve (x, lanes::raisedCosineOfExponentialFit, lanes::allLanes<V> (true)),
+                                                                 lanes::load<V> (s.attackWeight + offset)));
     }
 }
 
@@ -153,7 +160,7 @@ struct SecondChainFit
     {
         for (int i = 0; i < 16; ++i)
         {
-            const double weight = raisedCosineOfExponentialFit[i], release = exponentialSeries[i];
+            const double weight = lanes::raisedCosineOfExponentialFit[i], release = lanes::exponentialSeries[i];
             coefficients[i] = Double4 { weight, weight, release, release };
         }
     }
@@ -169,8 +176,8 @@ constexpr SecondChainFit secondChainFit;
 inline void updateSecondChainTimes (FastEngineState& s, Double2 plate, Double2 arg, Double2 decay) noexcept
 {
     const Double2 g = FastStageArithmetic<Double2>::reductionShare (s, plate, arg, decay);
-    const Double4 x = FastStageArithmetic<Double4>::timeExponent (join (g, g), load<Double4> (s.secondChainSlope), load<Double4> (s.secondChainOffset));
-    const Double4 curves = timeCurve (x, secondChainFit.coefficients, MaskOf<Double4> { -1, -1, 0, 0 });
+    const Double4 x = FastStageArithmetic<Double4>::timeExponent (lanes::join (g, g), lanes::load<Double4> (s.secondChainSlope), lanes::load<Double4> (s.secondChainOffset));
+    const Double4 curves = lanes::timeCurve (x, secondChainFit.coefficients, MaskOf<Double4> { -1, -1, 0, 0 });
 
     for (int i = 0; i < 2; ++i)
     {
@@ -323,17 +330,17 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
         // four measure faster than one of eight)
         const auto startPlate = startPlates<numChannels> (s, x);
         const auto endPlate = endPlates<numChannels> (s, previousStartOut);
-        const auto cells = amplify (s, join (startPlate, endPlate), mu,
-                                    join (loadNetwork<numChannels> (s.startLastOutput), loadNetwork<numChannels> (s.endLastOutput)));
-        starts = { startPlate, lowHalf (cells.out), lowHalf (cells.arg), lowHalf (cells.decay) };
-        ends = { endPlate, highHalf (cells.out), highHalf (cells.arg), highHalf (cells.decay) };
+        const auto cells = amplify (s, lanes::join (startPlate, endPlate), mu,
+                                    lanes::join (loadNetwork<numChannels> (s.startLastOutput), loadNetwork<numChannels> (s.endLastOutput)));
+        starts = { startPlate, lanes::lowHalf (cells.out), lanes::lowHalf (cells.arg), lanes::lowHalf (cells.decay) };
+        ends = { endPlate, lanes::highHalf (cells.out), lanes::highHalf (cells.arg), lanes::highHalf (cells.decay) };
         keepStarts<numChannels> (s, starts.out);
         keepEnds<numChannels> (s, ends.out);
     }
     else
     {
-        starts = amplifyStarts<numChannels> (s, x, lowHalf (mu));
-        ends = amplifyEnds<numChannels> (s, previousStartOut, highHalf (mu));
+        starts = amplifyStarts<numChannels> (s, x, lanes::lowHalf (mu));
+        ends = amplifyEnds<numChannels> (s, previousStartOut, lanes::highHalf (mu));
     }
 
     if (s.onlySecondChainUpdatesTimes)
@@ -347,7 +354,7 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
         const Double2 startPlate = leftLanes (starts.plate), endPlate = leftLanes (ends.plate);
         const Double2 startArg = leftLanes (starts.arg), endArg = leftLanes (ends.arg);
         const Double2 startDecay = leftLanes (starts.decay), endDecay = leftLanes (ends.decay);
-        updateTimes<Double4, startLanes> (s, join (startPlate, endPlate), join (startArg, endArg), join (startDecay, endDecay));
+        updateTimes<Double4, startLanes> (s, lanes::join (startPlate, endPlate), lanes::join (startArg, endArg), lanes::join (startDecay, endDecay));
     }
 
     finishNetwork<numChannels> (s, previousX, ends.out);

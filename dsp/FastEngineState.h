@@ -2,6 +2,7 @@
 
 #include "dsp/DriftGenerator.h"
 #include "dsp/InputSaturator.h"
+#include "dsp/MemberGroup.h"
 #include "dsp/ModelConstants.h"
 #include "dsp/OutputSaturator.h"
 #include "dsp/TransformerCore.h"
@@ -13,8 +14,8 @@
     - CACHE: signal state that is infinite by design until first computed (1 / 0 before a
       smoother has moved); must never be NaN.
     - COLOURATION: a design coefficient copied to both channels from the member of
-      ChannelColouration named third. The saturators and the core keep theirs in their own
-      member lists (InputSaturatorChannels and the others below).
+      ChannelColouration named third. The saturators and the core keep theirs in groups
+      of their own (PartChannels below), whose members a loop visits.
     - DESIGN: a design coefficient of the network, loaded from the stage designs.
     - MASK: a lane mask for the kernels' selects (all bits set or none), not a number.
     The declarations, the copy from the plain components, the finiteness check and the visit
@@ -75,31 +76,16 @@
     SIGNAL (gain, 0.0) DESIGN (outputScale, Model::outputScale)
 // clang-format on
 
-/** A colouration part's members, from its own list, as channel lanes [left, right]. */
-#define ZOLQJR_CHANNEL_LANES(name, initial) alignas (16) double name[2] {};
-struct InputSaturatorChannels
-{
-    ZOLQJR_INPUT_SATURATOR_MEMBERS (ZOLQJR_CHANNEL_LANES, ZOLQJR_CHANNEL_LANES)
-};
+/** The lanes [left, right] of one member of a colouration part. */
+using ChannelLanes = double[2];
 
-struct TransformerCoreChannels
+/** A colouration part's groups (its design and its signal state) as channel lanes. */
+template <template <typename> class Design, template <typename> class Signal>
+struct PartChannels
 {
-    ZOLQJR_TRANSFORMER_CORE_MEMBERS (ZOLQJR_CHANNEL_LANES, ZOLQJR_CHANNEL_LANES)
+    alignas (16) Design<ChannelLanes> design {};
+    alignas (16) Signal<ChannelLanes> signal {};
 };
-
-struct OutputSaturatorChannels
-{
-    ZOLQJR_OUTPUT_SATURATOR_MEMBERS (ZOLQJR_CHANNEL_LANES, ZOLQJR_CHANNEL_LANES)
-};
-#undef ZOLQJR_CHANNEL_LANES
-
-/** Calls PART (name, list) for each colouration part with its own member list; the name is the
-    part's in ChannelColouration too. */
-// clang-format off
-#define ZOLQJR_FAST_ENGINE_PARTS(PART)                                                                                      \
-    PART (inputSaturator, ZOLQJR_INPUT_SATURATOR_MEMBERS) PART (transformerCore, ZOLQJR_TRANSFORMER_CORE_MEMBERS)           \
-    PART (outputSaturator, ZOLQJR_OUTPUT_SATURATOR_MEMBERS)
-// clang-format on
 
 /** Every coefficient and signal state the fast engine's kernels touch per sample, as plain lane
     arrays so that the kernels load them straight into vector registers. A mono kernel reads and
@@ -132,9 +118,9 @@ struct FastEngineState
 #undef ZOLQJR_CACHE_LANES
 #undef ZOLQJR_SCALAR
 
-    InputSaturatorChannels inputSaturator;
-    TransformerCoreChannels transformerCore;
-    OutputSaturatorChannels outputSaturator;
+    PartChannels<InputSaturatorDesign, InputSaturatorSignal> inputSaturator;
+    PartChannels<TransformerCoreDesign, TransformerCoreSignal> transformerCore;
+    PartChannels<OutputSaturatorDesign, OutputSaturatorSignal> outputSaturator;
 
     DriftGenerator drift;
     bool anyProgressiveAttack = false, anyProgressiveRelease = false;
@@ -143,8 +129,8 @@ struct FastEngineState
     /** Set by every sample; tells the next set-up that the stages have moved since the last. */
     bool advancedSinceSetup = false;
 
-    /** Calls visit (part, name, values, count, kind) for every member of the lists above; part
-        is the colouration part's name, or empty. */
+    /** Calls visit (part, name, values, count, kind) for every member of the lists above and
+        for each colouration part's two groups; part is the part's name, or empty. */
     template <typename State, typename Visit>
     static void forEachMember (State& state, Visit&& visit) noexcept
     {
@@ -155,19 +141,11 @@ struct FastEngineState
 #define ZOLQJR_MASK(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::mask);
 #define ZOLQJR_SIGNAL_SCALAR(name, initial) visit ("", #name, &state.name, 1, Kind::signal);
 #define ZOLQJR_DESIGN_SCALAR(name, initial) visit ("", #name, &state.name, 1, Kind::design);
-#define ZOLQJR_PART_DESIGN(name, initial) visit (partName, #name, &part.name[0], 2, Kind::colouration);
-#define ZOLQJR_PART_SIGNAL(name, initial) visit (partName, #name, &part.name[0], 2, Kind::signal);
-// clang-format off
-#define ZOLQJR_PART(name, LIST)                                                                                             \
-    {                                                                                                                       \
-        const char* partName = #name;                                                                                       \
-        auto& part = state.name;                                                                                            \
-        LIST (ZOLQJR_PART_DESIGN, ZOLQJR_PART_SIGNAL)                                                                       \
-    }
-        // clang-format on
         ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SIGNAL, ZOLQJR_CACHE, ZOLQJR_COLOURATION, ZOLQJR_DESIGN, ZOLQJR_MASK)
         ZOLQJR_FAST_ENGINE_SCALARS (ZOLQJR_SIGNAL_SCALAR, ZOLQJR_DESIGN_SCALAR)
-        ZOLQJR_FAST_ENGINE_PARTS (ZOLQJR_PART)
+        visitPart (state.inputSaturator, "inputSaturator", visit);
+        visitPart (state.transformerCore, "transformerCore", visit);
+        visitPart (state.outputSaturator, "outputSaturator", visit);
 #undef ZOLQJR_SIGNAL
 #undef ZOLQJR_CACHE
 #undef ZOLQJR_COLOURATION
@@ -175,9 +153,14 @@ struct FastEngineState
 #undef ZOLQJR_MASK
 #undef ZOLQJR_SIGNAL_SCALAR
 #undef ZOLQJR_DESIGN_SCALAR
-#undef ZOLQJR_PART_DESIGN
-#undef ZOLQJR_PART_SIGNAL
-#undef ZOLQJR_PART
+    }
+
+    /** A colouration part's design and signal state, each as one run of lanes. */
+    template <typename Part, typename Visit>
+    static void visitPart (Part& part, const char* name, Visit& visit) noexcept
+    {
+        visit (name, "design", membersOf<double> (part.design), membersIn<double, decltype (part.design)>(), Kind::colouration);
+        visit (name, "signal", membersOf<double> (part.signal), membersIn<double, decltype (part.signal)>(), Kind::signal);
     }
 
     /** False once a NaN has reached any member, or an infinity any member but a cache (the

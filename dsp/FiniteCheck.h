@@ -11,3 +11,12 @@ inline bool allFinite (std::initializer_list<double> values) noexcept
 
     return true;
 }
+
+inline bool allFinite (const double* values, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (! std::isfinite (values[i]))
+            return false;
+
+    return true;
+}

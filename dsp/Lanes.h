@@ -1,12 +1,12 @@
 #pragma once
 
-// The arithmetic that the model's per-sample maths is written in, for any lane type: a plain
-// double (the plain engine) or a vector of lanes (the fast engine's kernels, VectorMath.h).
-// Internal linkage for the reason VectorMath.h gives: the kernels compile this code with their
-// own instruction sets.
+// The operations that the model's per-sample maths is written in, for any lane type: a plain
+// double (the plain engine) or a vector of lanes (the fast engine's kernels, LaneVector.h),
+// one name each in the namespace lanes. Internal linkage for the reason LaneVector.h gives:
+// the kernels compile this code with their own instruction sets.
 
 #if ZOLQJR_FAST_ENGINE
-    #include "dsp/VectorMath.h"
+    #include "dsp/LaneVector.h"
 #endif
 
 #include <algorithm>
@@ -22,6 +22,8 @@ struct LanePair
     V first, second;
 };
 
+namespace lanes
+{
 /** a b + c: as written for doubles (the build never contracts it), fused in FMA kernels. */
 inline double mulAdd (double a, double b, double c) noexcept
 {
@@ -45,13 +47,8 @@ inline V splat (double x) noexcept
 #endif
 }
 
-/** std::min (a, b), NaN handling included, and |x|, sqrt x. */
-inline double lesser (double a, double b) noexcept
-{
-    return std::min (a, b);
-}
-
-inline double absolute (double x) noexcept
+/** The same operations on one double as on lanes, with the same NaN rules. */
+inline double magnitude (double x) noexcept
 {
     return std::abs (x);
 }
@@ -61,35 +58,16 @@ inline double squareRoot (double x) noexcept
     return std::sqrt (x);
 }
 
-/** std::clamp (v, lo, hi) for lo < hi. */
-inline double clampLanes (double v, double lo, double hi) noexcept
+/** The lesser of a and b; where either is NaN, a (the first), as std::min. */
+inline double minOrFirst (double a, double b) noexcept
+{
+    return std::min (a, b);
+}
+
+/** v limited to [lo, hi] for lo < hi; a NaN v passes through, as std::clamp. */
+inline double limit (double v, double lo, double hi) noexcept
 {
     return std::clamp (v, lo, hi);
 }
-
-#if ZOLQJR_FAST_ENGINE
-template <typename V>
-inline V lesser (V a, V b) noexcept
-{
-    return stdMin (a, b);
-}
-
-template <typename V>
-inline V absolute (V x) noexcept
-{
-    return abs (x);
-}
-
-template <typename V>
-inline V squareRoot (V x) noexcept
-{
-    return sqrt (x);
-}
-
-template <typename V>
-inline V clampLanes (V v, double lo, double hi) noexcept
-{
-    return stdClamp (v, lo, hi);
-}
-#endif
+} // namespace lanes
 } // namespace

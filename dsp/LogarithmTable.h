@@ -1,7 +1,7 @@
 #pragma once
 
 /** 1 / c and ln c for c = 1 + i / 128, the points the fast engine's logarithm reduces its
-    argument to (VectorMath.h). */
+    argument to (FastFunctions.h). */
 struct LogarithmTable
 {
     static constexpr int size = 128;

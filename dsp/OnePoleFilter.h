@@ -8,7 +8,7 @@ namespace
 template <typename V>
 inline V onePoleLowPass (V& state, V x, V coefficient) noexcept
 {
-    state = mulAdd (x - state, coefficient, state);
+    state = lanes::mulAdd (x - state, coefficient, state);
     return state;
 }
 
@@ -22,13 +22,13 @@ inline V onePoleHighPass (V& state, V x, V coefficient) noexcept
 template <typename V>
 inline V onePoleLowShelf (V& state, V x, V coefficient, V amount) noexcept
 {
-    return mulAdd (amount, onePoleLowPass (state, x, coefficient), x);
+    return lanes::mulAdd (amount, onePoleLowPass (state, x, coefficient), x);
 }
 
 template <typename V>
 inline V onePoleHighShelf (V& state, V x, V coefficient, V amount) noexcept
 {
-    return mulAdd (amount, x - onePoleLowPass (state, x, coefficient), x);
+    return lanes::mulAdd (amount, x - onePoleLowPass (state, x, coefficient), x);
 }
 } // namespace
 

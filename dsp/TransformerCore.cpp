@@ -1,27 +1,44 @@
 #include "dsp/TransformerCore.h"
 
-#include "dsp/ModelArithmetic.h"
+#include "dsp/FiniteCheck.h"
+#include "dsp/MemberGroup.h"
 #include "dsp/ModelConstants.h"
 #include "dsp/OnePoleFilter.h"
 
 #include <cmath>
 
+namespace
+{
+/** The core's arithmetic as the model states it: a quotient per division. */
+struct ModelCoreArithmetic
+{
+    /** The core ratio r = rn / rd and 1 / m for the average that r moves the old one to. */
+    static LanePair<double> coreRatio (double rn, double rd, double oldAverage) noexcept
+    {
+        const double r = rn / rd;
+        return { r, 1.0 / permeabilityMix (r, nextPermeabilityAverage (r, oldAverage)) };
+    }
+
+    /** The core's output over its drive: driven is the output computed from the driven signal. */
+    static double undrive (double driven, double, double drive) noexcept { return driven / drive; }
+};
+} // namespace
+
 void TransformerCore::setup (double sampleRate, double curveShape, double compressDrive) noexcept
 {
     const double driveAt44k = std::exp ((((53.0 * curveShape - 31.0) + compressDrive) - 50.0) * Model::dbToExponent) * 44100.0;
-    drive = driveAt44k / sampleRate;
-    leak = Model::twoPi * 140.0 / sampleRate;
-    smootherCoefficient = OnePoleFilter::coefficientFor (sampleRate, Model::rc15Hz);
+    design.drive = driveAt44k / sampleRate;
+    design.leak = Model::twoPi * 140.0 / sampleRate;
+    design.smootherCoefficient = OnePoleFilter::coefficientFor (sampleRate, Model::rc15Hz);
 }
 
 double TransformerCore::process (double x) noexcept
 {
-    return saturateCore (*this, x, ModelArithmetic {});
+    return saturateCore (design, signal, x, ModelCoreArithmetic {});
 }
 
 bool TransformerCore::isFinite() const noexcept
 {
-#define ZOLQJR_FINITE(name, initial) &&std::isfinite (name)
-    return true ZOLQJR_TRANSFORMER_CORE_MEMBERS (ZOLQJR_FINITE, ZOLQJR_FINITE);
-#undef ZOLQJR_FINITE
+    return allFinite (membersOf<const double> (design), membersIn<double, decltype (design)>())
+           && allFinite (membersOf<const double> (signal), membersIn<double, decltype (signal)>());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/Biquad.h"
-#include "dsp/Lanes.h"
 
 /** One variable-mu gain cell with its envelope detector. The detector is fed from outside (the
     network hands it the stage's previous output), so the stage compresses by feedback. */
@@ -12,16 +11,10 @@ struct VariMuStage
     double fixedReleaseCoef = 0.0;
     double attackCoef = 0.9775794263120444;
     double releaseCoef = 0.9998488398532837;
-    double muScale = 1280.0;
-    double reductionWeight = 1.0;
     double attackAtNoReduction = 1.4285714285714286;
     double attackAtFullReduction = 0.7;
     double releaseAtNoReduction = 214.2857142857143;
     double releaseAtFullReduction = 105.0;
-    double gridFeedback = -0.05;
-    double kp = 464.0;
-    double gridBias = 0.1;
-    double kvb = 179.0;
     double envelope = 0.0;
     double lastCellOutput = 0.0;
     bool progressiveAttack = true;
@@ -44,11 +37,24 @@ struct VariMuStage
     /** Runs the gain cell on the plate signal with the given mu. */
     double amplify (double plateSample, double mu) noexcept;
 
+    /** The cell's design, the same for every stage: mu = muScale envelope + restingMu; the
+        triode constants KP and KVB; the share of the previous output fed to the grid and the
+        grid's bias; the factor on the cell gain before it is measured for the times. */
+    static constexpr double muScale = 1280.0;
+    static constexpr double kp = 464.0, kvb = 179.0;
+    static constexpr double gridFeedback = 0.14, gridBias = 0.1;
+    static constexpr double reductionWeight = 0.6;
+
     /** mu with the envelope at rest, and its upper limit. */
     static constexpr double restingMu = 0.67, largestMu = 2000.0;
 
     /** The gain taken for a plate signal too small to measure it from. */
     static constexpr double silentCellGain = 2.325581395;
+
+    /** ln (exp (arg) + 1), the cell's softplus, as written wherever the exponential is finite;
+        beyond that arg itself, which equals it to double precision there, so a huge input cannot
+        turn into inf * 0. */
+    static double cellCurve (double arg) noexcept;
 
     /** The raised-cosine weight with which a rising envelope keeps its old value: slower than
         the attack coefficient alone would make the rise. */
@@ -63,43 +69,3 @@ struct VariMuStage
 
     bool isFinite() const noexcept;
 };
-
-namespace
-{
-/** The cell's grid voltage on any lane type: a share of its previous output, limited, plus a
-    bias, so the cell's transfer is asymmetric and depends on its recent output. */
-template <typename V>
-inline V gridVoltage (V lastCellOutput, double gridFeedback, double gridBias) noexcept
-{
-    return clampLanes (lastCellOutput * gridFeedback, -19.5, 19.5) + gridBias;
-}
-
-/** mu limited to its range, on any lane type. */
-template <typename V>
-inline V limitedMu (V mu) noexcept
-{
-    return clampLanes (mu, VariMuStage::restingMu, VariMuStage::largestMu);
-}
-
-/** One step of a stage's detector on any lane type: what it hears, rectified, through the
-    detector's low-pass t; the envelope follows t, rising with the attack and falling with the
-    release, and sets mu = envelope muScale + restingMu. arithmetic supplies the filter step and
-    the envelope's step with its mu (ModelArithmetic.h for the model itself). */
-template <typename V, typename Arithmetic>
-inline V detectedMu (V heard, V& envelope, Arithmetic& arithmetic) noexcept
-{
-    const V t = arithmetic.detectorFilter (absolute (heard));
-    return limitedMu (arithmetic.followEnvelope (envelope, t));
-}
-
-/** The gain cell on any lane type: softplus (kp (grid / sqrt (plate^2 + kvb) + 1 / mu)) plate / kp,
-    with the grid voltage from the cell's previous output. design holds kp, kvb and the grid's
-    feedback and bias; arithmetic supplies the argument, the softplus and the scale plate / kp. */
-template <typename Design, typename V, typename Arithmetic>
-inline V cellOutput (const Design& design, V plate, V mu, V lastCellOutput, Arithmetic& arithmetic) noexcept
-{
-    const V grid = gridVoltage (lastCellOutput, design.gridFeedback, design.gridBias);
-    const V arg = arithmetic.cellArgument (grid, squareRoot (plate * plate + design.kvb), mu);
-    return arithmetic.cellCurve (arg) * arithmetic.overKp (plate);
-}
-} // namespace

@@ -1,6 +1,6 @@
-#include "Artwork.h"
+#include "editor/Artwork.h"
 
-#include "DecodedFrameCache.h"
+#include "editor/DecodedFrameCache.h"
 
 #include <BinaryData.h>
 #include <array>

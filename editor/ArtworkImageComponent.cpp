@@ -1,6 +1,6 @@
-#include "ArtworkImageComponent.h"
+#include "editor/ArtworkImageComponent.h"
 
-#include "Artwork.h"
+#include "editor/Artwork.h"
 
 ArtworkImageComponent::ArtworkImageComponent() = default;
 

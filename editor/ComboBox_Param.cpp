@@ -1,6 +1,6 @@
-#include "ComboBox_Param.h"
+#include "editor/ComboBox_Param.h"
 
-#include "CompleteGesture.h"
+#include "editor/CompleteGesture.h"
 
 ComboBox_Param::ComboBox_Param (juce::AudioParameterChoice* parameterToControl)
     : ComboBox_Quillmoor (parameterToControl->getName (256)),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComboBox_Quillmoor.h"
+#include "editor/ComboBox_Quillmoor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "ComboBox_Quillmoor.h"
+#include "editor/ComboBox_Quillmoor.h"
 
 ComboBox_Quillmoor::ComboBox_Quillmoor (const juce::String& name)
     : juce::ComboBox (name)

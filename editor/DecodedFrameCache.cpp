@@ -1,4 +1,4 @@
-#include "DecodedFrameCache.h"
+#include "editor/DecodedFrameCache.h"
 
 #include <algorithm>
 

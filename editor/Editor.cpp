@@ -1,7 +1,8 @@
-#include "Editor.h"
+#include "editor/Editor.h"
 
-#include "Artwork.h"
-#include "ArtworkImageComponent.h"
+#include "editor/Artwork.h"
+#include "editor/ArtworkImageComponent.h"
+#include "editor/Palette.h"
 #include "resources/Layout.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 
 namespace
 {
-const juce::Colour transparent (0x00000000);
+const juce::Colour transparent (Palette::transparent);
 
 // A child's bounds in artwork pixels. Each coordinate is scaled and rounded on its own; a
 // width made of several equal zones is the rounded zone width times their count, and a
@@ -142,7 +143,7 @@ void Editor::addFaceAndNeedle()
     needle->needleWidth = (float) Layout::needle::width;
     needle->rebuildNeedlePath();
     needle->shadowImage = Artwork::needleShadow();
-    needle->needleColour = juce::Colour (0xff4b4239);
+    needle->needleColour = juce::Colour (Palette::needleBrown);
 
     // The needle opens at rest: no reduction (the reading of 0 dB) or no output.
     showNeedleAt (meterToNeedle (plugin.vuModeParam->getIndex() == 0 ? MeterRelease::restingGainReductionReading
@@ -173,7 +174,7 @@ void Editor::addControls()
     for (auto* knob : { compressKnob.get(), makeupKnob.get() })
     {
         knob->knob.setFrames (&Artwork::knobFrame, Layout::knob::frames);
-        knob->valueLabel.setColour (juce::Label::textColourId, juce::Colour (0xffbaa87d));
+        knob->valueLabel.setColour (juce::Label::textColourId, juce::Colour (Palette::readoutGold));
         addAndMakeVisible (*knob);
     }
 
@@ -207,7 +208,7 @@ void Editor::setTooltips()
 
 void Editor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xf1181818));
+    g.fillAll (juce::Colour (Palette::nearBlack));
 }
 
 void Editor::resized()

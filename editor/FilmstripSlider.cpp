@@ -1,4 +1,4 @@
-#include "FilmstripSlider.h"
+#include "editor/FilmstripSlider.h"
 
 #include <algorithm>
 

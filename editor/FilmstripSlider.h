@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Artwork.h"
+#include "editor/Artwork.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilmstripSlider.h"
+#include "editor/FilmstripSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <type_traits>
@@ -61,3 +61,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmstripSliderBinding)
 };
+
+/** A filmstrip knob bound to a float parameter, showing and writing its plain value. */
+using FilmstripSlider_Param = FilmstripSliderBinding<juce::AudioParameterFloat>;
+
+/** A multi-position filmstrip switch bound to a choice parameter: one slider step per choice. */
+using FilmstripSlider_Param_Choice = FilmstripSliderBinding<juce::AudioParameterChoice>;

@@ -1,6 +1,6 @@
-#include "FilmstripSlider_Param_Label.h"
+#include "editor/FilmstripSlider_Param_Label.h"
 
-#include "CompleteGesture.h"
+#include "editor/CompleteGesture.h"
 
 FilmstripSlider_Param_Label::FilmstripSlider_Param_Label (juce::AudioParameterFloat* parameterToControl)
     : parameter (parameterToControl),

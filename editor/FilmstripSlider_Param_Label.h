@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FilmstripSlider_Param.h"
-#include "Label_Quillmoor.h"
+#include "editor/FilmstripSliderBinding.h"
+#include "editor/Label_Quillmoor.h"
 
 // A knob bound to a float parameter with an editable read-out of its value, without the
 // unit, under it. A typed number (a comma counts as the decimal point) is clamped to the

@@ -1,4 +1,4 @@
-#include "ImageButton_Quillmoor.h"
+#include "editor/ImageButton_Quillmoor.h"
 
 ImageButton_Quillmoor::ImageButton_Quillmoor (const juce::String& name)
     : juce::ImageButton (name)

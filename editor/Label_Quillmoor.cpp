@@ -1,4 +1,4 @@
-#include "Label_Quillmoor.h"
+#include "editor/Label_Quillmoor.h"
 
 namespace
 {

@@ -1,13 +1,11 @@
-#include "LookAndFeelQuillmoor.h"
+#include "editor/LookAndFeelQuillmoor.h"
 
-#include "Artwork.h"
+#include "editor/Artwork.h"
+#include "editor/Palette.h"
 
 namespace
 {
-constexpr juce::uint32 lightGrey = 0xffc7c9c9;
-constexpr juce::uint32 nearBlack = 0xf1181818;
-constexpr juce::uint32 transparent = 0x00000000;
-constexpr juce::uint32 needleBrown = 0xff4b4239;
+using Palette::lightGrey, Palette::nearBlack, Palette::transparent, Palette::needleBrown;
 
 struct ColourSetting
 {

@@ -1,10 +1,10 @@
-#include "LookAndFeelSettings.h"
+#include "editor/LookAndFeelSettings.h"
+
+#include "editor/Palette.h"
 
 namespace
 {
-constexpr juce::uint32 dark = 0xf1181818;
-constexpr juce::uint32 light = 0xffc7c9c9;
-constexpr juce::uint32 clear = 0x00000000;
+using Palette::lightGrey, Palette::nearBlack, Palette::transparent;
 
 struct ColourSetting
 {
@@ -13,21 +13,21 @@ struct ColourSetting
 };
 
 const ColourSetting colourSettings[] = {
-    { juce::TextButton::buttonColourId, dark },
-    { juce::TextButton::buttonOnColourId, light },
-    { juce::TextButton::textColourOffId, light },
-    { juce::TextButton::textColourOnId, dark },
-    { juce::ComboBox::backgroundColourId, clear },
-    { juce::ComboBox::textColourId, dark },
-    { juce::ComboBox::outlineColourId, clear },
-    { juce::ComboBox::buttonColourId, clear },
-    { juce::ComboBox::arrowColourId, clear },
-    { juce::PopupMenu::backgroundColourId, dark },
-    { juce::PopupMenu::textColourId, light },
-    { juce::PopupMenu::highlightedBackgroundColourId, light },
-    { juce::PopupMenu::highlightedTextColourId, dark },
-    { juce::Slider::thumbColourId, dark },
-    { juce::Slider::trackColourId, light },
+    { juce::TextButton::buttonColourId, nearBlack },
+    { juce::TextButton::buttonOnColourId, lightGrey },
+    { juce::TextButton::textColourOffId, lightGrey },
+    { juce::TextButton::textColourOnId, nearBlack },
+    { juce::ComboBox::backgroundColourId, transparent },
+    { juce::ComboBox::textColourId, nearBlack },
+    { juce::ComboBox::outlineColourId, transparent },
+    { juce::ComboBox::buttonColourId, transparent },
+    { juce::ComboBox::arrowColourId, transparent },
+    { juce::PopupMenu::backgroundColourId, nearBlack },
+    { juce::PopupMenu::textColourId, lightGrey },
+    { juce::PopupMenu::highlightedBackgroundColourId, lightGrey },
+    { juce::PopupMenu::highlightedTextColourId, nearBlack },
+    { juce::Slider::thumbColourId, nearBlack },
+    { juce::Slider::trackColourId, lightGrey },
 };
 } // namespace
 

@@ -1,13 +1,13 @@
 // JUCE's X11 classes are declared only where this is set.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "QueuedXEventPump.h"
+#include "editor/QueuedXEventPump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX || JUCE_BSD
-// After JUCE's headers, which it relies on, as JUCE's VST3 wrapper includes it.
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
+    // After JUCE's headers, which it relies on, as JUCE's VST3 wrapper includes it.
+    #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
 QueuedXEventPump::QueuedXEventPump()

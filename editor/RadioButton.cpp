@@ -1,6 +1,6 @@
-#include "RadioButton.h"
+#include "editor/RadioButton.h"
 
-#include "CompleteGesture.h"
+#include "editor/CompleteGesture.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextButton_Radio.h"
+#include "editor/TextButton_Radio.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
-#include "SettingsComponent.h"
+#include "editor/SettingsComponent.h"
 
-#include "Artwork.h"
+#include "editor/Artwork.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LookAndFeelSettings.h"
+#include "editor/LookAndFeelSettings.h"
 #include "settings/SettingsFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

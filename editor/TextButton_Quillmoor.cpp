@@ -1,4 +1,4 @@
-#include "TextButton_Quillmoor.h"
+#include "editor/TextButton_Quillmoor.h"
 
 TextButton_Quillmoor::TextButton_Quillmoor (const juce::String& name)
     : juce::TextButton (name)

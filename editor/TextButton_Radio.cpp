@@ -1,4 +1,4 @@
-#include "TextButton_Radio.h"
+#include "editor/TextButton_Radio.h"
 
 TextButton_Radio::TextButton_Radio (const juce::String& name)
     : TextButton_Top (name)

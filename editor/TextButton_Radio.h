@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextButton_Top.h"
+#include "editor/TextButton_Top.h"
 
 // One segment of a row of radio buttons: a framed shape whose corners are square where it
 // joins a neighbour, filled when on. With empty text it draws nothing and is a bare click zone.

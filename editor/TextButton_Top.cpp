@@ -1,4 +1,4 @@
-#include "TextButton_Top.h"
+#include "editor/TextButton_Top.h"
 
 #include <cmath>
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "CompleteGesture.h"
+#include "editor/CompleteGesture.h"
+#include "editor/ImageButton_Quillmoor.h"
+#include "editor/TextButton_Quillmoor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,3 +40,9 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToggleButtonBinding)
 };
+
+/** A styled toggle image button bound to a boolean parameter. */
+using ImageButton_Param = ToggleButtonBinding<ImageButton_Quillmoor>;
+
+/** A styled toggle text button, labelled with the parameter's name, bound to a boolean parameter. */
+using TextButton_Param = ToggleButtonBinding<TextButton_Quillmoor>;

@@ -1,4 +1,4 @@
-#include "VUneedleComponent.h"
+#include "editor/VUneedleComponent.h"
 
 #include <cmath>
 

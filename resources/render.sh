@@ -20,4 +20,4 @@ done
 export ART_SCALE=1
 $PY preview.py
 cd ..
-sha256sum layout.json *.png knobFrames_2x/*.png > artwork.sha256
+sha256sum -- layout.json *.png knobFrames_2x/*.png > artwork.sha256

@@ -1,5 +1,5 @@
-#include "SettingsFile.h"
-#include "XmlTextGuard.h"
+#include "settings/SettingsFile.h"
+#include "settings/XmlTextGuard.h"
 
 #include <algorithm>
 #include <memory>

@@ -21,7 +21,7 @@ import re
 import subprocess
 import sys
 
-KERNEL_HEADERS = ['FastEngineFrame.h', 'FastEngineNetwork.h', 'VectorMath.h']
+KERNEL_HEADERS = ['FastEngineFrame.h', 'FastEngineNetwork.h', 'LaneVector.h', 'FastFunctions.h']
 # the first of these in an instruction's inlining chain names its part
 PARTS = ['softplus', 'reductionShare', 'timeCurve', 'detect', 'amplify', 'heardByStartDetectors', 'heardByEndDetectors',
          'startPlates', 'endPlates', 'keepStarts', 'keepEnds', 'finishNetwork', 'inverseOf', 'processFront', 'processBack',

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Prints the coefficients of raisedCosineOfExponentialFit in dsp/VectorMath.h: a Chebyshev fit
+"""Prints the coefficients of raisedCosineOfExponentialFit in dsp/FastFunctions.h: a Chebyshev fit
 of degree 15 of sin^2 (pi e^x / 2) on [-ln 2 / 2, 0], computed at 50 digits, lowest power first.
 Needs mpmath: apt-get install python3-mpmath."""
 import sys

@@ -79,7 +79,7 @@ fuzz () # <fuzzer>
         return 1
     fi
     echo "$fuzzer: $(grep -o 'number_of_executed_units: [0-9]*' "$work/log.txt" | grep -o '[0-9]*') executions" \
-         "in $fuzz_seconds s, corpus $(ls "$work/corpus" | wc -l) inputs"
+         "in $fuzz_seconds s, corpus $(find "$work/corpus" -mindepth 1 -maxdepth 1 | wc -l) inputs"
 }
 
 # The LV2 programs: the plug-ins' own parts without a host (zolqjr_lv2_unit_tests), the bundle

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The sanitizer runtimes' options for the reliability checks: halt on the first report, leak
 # checks on, and the suppressions of tests/sanitizers (third-party code only). Sourced by
 # tools/run-reliability.sh and tools/repeat-tests.sh.

@@ -23,6 +23,7 @@ work=$(mktemp -d)
 pids=()
 failures=0
 
+# shellcheck disable=SC2317  # runs from the EXIT trap
 cleanup()
 {
     for pid in "${pids[@]}"; do

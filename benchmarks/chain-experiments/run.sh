@@ -31,9 +31,12 @@ build() {
     shift 3
     git -C "$scratch/tree" checkout -q -- .
     for patch in "$@"; do git -C "$scratch/tree" apply "$here/$patch"; done
-    cmake -S "$scratch/tree" -B "$scratch/$name" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$flags" >"$scratch/$name.log" 2>&1 &&
-        cmake --build "$scratch/$name" --target "$target" --parallel "$jobs" >>"$scratch/$name.log" 2>&1 ||
-        { cat "$scratch/$name.log"; echo "the $name build failed" >&2; exit 1; }
+    if ! { cmake -S "$scratch/tree" -B "$scratch/$name" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$flags" >"$scratch/$name.log" 2>&1 &&
+        cmake --build "$scratch/$name" --target "$target" --parallel "$jobs" >>"$scratch/$name.log" 2>&1; }; then
+        cat "$scratch/$name.log"
+        echo "the $name build failed" >&2
+        exit 1
+    fi
 }
 
 build as-is zolqjr_benchmarks ""
@@ -47,7 +50,7 @@ build error-1e-12 zolqjr_dsp_tests "-DZOLQJR_COEFFICIENT_ERROR=1e-12" coefficien
 build error-1e-10 zolqjr_dsp_tests "-DZOLQJR_COEFFICIENT_ERROR=1e-10" coefficient-error.patch
 
 echo "ns per frame, $kernel, the fastest of 5 interleaved rounds (each the mean of 3 runs) on core $core"
-for round in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
     for name in as-is no-time-updates network-alone network-fixed-times longer-chain independent-work network-independent-work; do
         taskset -c "$core" "$scratch/$name/benchmarks/zolqjr_benchmarks" --benchmark_filter="$kernel/(stereo|mono)/(fast|slow|auto)\$" \
             --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |

@@ -2,7 +2,7 @@
 #include "dsp/MeterRelease.h"
 
 #if ZOLQJR_FAST_ENGINE
-    #include "StateLanes.h"
+    #include "tests/dsp/StateLanes.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -37,6 +37,7 @@ struct Path
         else
             path.processMono (left.data(), n);
         path.recoverFromNonFiniteState();
+        lastRight = right;
         return left;
     }
 
@@ -48,6 +49,8 @@ struct Path
     AudioPath path;
     AudioPath::BlockSettings settings { Timing::slow, 48000.0, 0.0, 1.0f, false };
     long position = 0;
+    /** The right channel of the last stereo run. */
+    std::vector<double> lastRight;
 };
 
 double maxAbs (const std::vector<double>& v, size_t from = 0)
@@ -130,6 +133,23 @@ TEST (AudioPath, AlternatingBypassBlocksCrossfadeWithoutJumps)
         }
     }
     EXPECT_LT (largestStep, 0.06);
+}
+
+TEST (AudioPath, OneSignalOnBothChannelsComesOutSlightlyApart)
+{
+    // the right input's trim of 1e-9 keeps the two chains from running in lockstep
+    Path p;
+    p.settings.amount = 0.7;
+    const auto left = p.run (
+        4800, [&] (long i) { return p.sine (i, 0.5); }, true);
+
+    double largestDifference = 0.0;
+    for (size_t i = 0; i < left.size(); ++i)
+        largestDifference = std::max (largestDifference, std::abs (left[i] - p.lastRight[i]));
+
+    EXPECT_GT (largestDifference, 0.0);
+    // tolerance: the trim is -8.7e-9 dB; through the compression it stays far below -120 dB
+    EXPECT_LT (largestDifference, 1e-6);
 }
 
 TEST (AudioPath, HissNoiseAdvancesPerChannelInUse)
@@ -340,8 +360,14 @@ TEST (AudioPath, ANonFiniteValueInAnySignalStateIsRepairedAtTheEndOfTheBlock)
 
             Path damaged = running;
             lane.write (damaged.path.getEngine().getState(), std::numeric_limits<double>::quiet_NaN());
-            damaged.run (64, signal, stereo);
+            const auto damagedBlock = damaged.run (64, signal, stereo);
             ASSERT_TRUE (damaged.path.getEngine().isStateFinite()) << lane.name << "[" << lane.lane << "]";
+
+            // the host never sees the damage: the engine's NaN output leaves as silence
+            const std::vector<double>* channels[] = { &damagedBlock, &damaged.lastRight };
+            for (const auto* channel : channels)
+                for (double y : *channel)
+                    ASSERT_TRUE (std::isfinite (y)) << lane.name << "[" << lane.lane << "] in the damaged block";
 
             const auto after = damaged.run (512, signal, stereo);
             for (double y : after)

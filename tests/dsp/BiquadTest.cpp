@@ -1,6 +1,6 @@
 #include "dsp/Biquad.h"
 
-#include "SignalAnalysis.h"
+#include "tests/dsp/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 

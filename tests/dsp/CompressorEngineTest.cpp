@@ -1,6 +1,6 @@
 #include "dsp/CompressorEngine.h"
 
-#include "SignalAnalysis.h"
+#include "tests/dsp/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 

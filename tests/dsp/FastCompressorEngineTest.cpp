@@ -1,8 +1,8 @@
 #include "dsp/CompressorEngine.h"
 #include "dsp/FastCompressorEngine.h"
 
-#include "SignalAnalysis.h"
-#include "StateLanes.h"
+#include "tests/dsp/SignalAnalysis.h"
+#include "tests/dsp/StateLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,8 @@ std::vector<Case> allCases()
 
     for (bool stereo : { false, true })
     {
-        for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+        // the low rates stretch the short attacks furthest from the time curves' centre
+        for (double rate : { 8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
             for (auto timing : { Timing::fast, Timing::slow, Timing::automatic })
                 for (double amount : { 0.0, 0.6, 1.0 })
                     cases.push_back ({ "fixed set-up", stereo, { { timing, rate, amount } }, 512, 1.0 });

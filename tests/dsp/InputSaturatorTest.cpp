@@ -1,7 +1,7 @@
 #include "dsp/InputSaturator.h"
 
-#include "SaturatorSettings.h"
-#include "SignalAnalysis.h"
+#include "tests/dsp/SaturatorSettings.h"
+#include "tests/dsp/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -50,5 +50,10 @@ TEST (OnePoleFilter, SetupKeepsTheState)
     const double state = f.state;
     f.setup (96000.0, 0.0, 0.01061032953945969);
     EXPECT_EQ (f.state, state);
-    EXPECT_EQ (f.sampleRate, 96000.0);
+
+    // and carries on from it with the new rate's coefficient, as a filter designed for it would
+    OnePoleFilter designed;
+    designed.setup (96000.0, 0.0, 0.01061032953945969);
+    designed.state = state;
+    EXPECT_EQ (f.lowPass (0.25), designed.lowPass (0.25));
 }

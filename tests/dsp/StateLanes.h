@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-/** One lane of one member of the fast engine's state, found through its own member list. */
+/** One lane of one member (or of one colouration part's group) of the fast engine's state,
+    found through FastEngineState::forEachMember. */
 struct StateLane
 {
     /** "member" or "part.member" */

@@ -1,6 +1,6 @@
 #include "dsp/VariMuStage.h"
 
-#include "SignalAnalysis.h"
+#include "tests/dsp/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +35,11 @@ TEST (VariMuStage, SilentPlateGivesZeroOutputAndTheNoReductionTimes)
     stage.releaseCoef = 0.5;
 
     EXPECT_EQ (stage.amplify (0.0, 0.67), 0.0);
-    // the fallback gain 2.325581395 measures as negative reduction: the times for no reduction
+    // the fallback gain 2.325581395 measures as negative reduction: the times for no reduction,
+    // the configured release and 0.41 ms / 0.7 = 0.586 ms of attack (25.8 samples)
     EXPECT_EQ (stage.releaseCoef, stage.fixedReleaseCoef);
-    EXPECT_EQ (stage.attackCoef, std::exp (-1.0 / (stage.attackAtNoReduction * 0.0010000000474974513 * 44100.0)));
+    // tolerance: a time off by 0.1 % moves the coefficient by 4e-5
+    EXPECT_NEAR (stage.attackCoef, 0.962025, 1e-5);
 }
 
 TEST (VariMuStage, FullReductionWithZeroReleaseTimeGivesZeroReleaseCoefficient)

@@ -1,5 +1,5 @@
 #include "editor/ComboBox_Quillmoor.h"
-#include "MouseEvents.h"
+#include "tests/editor/MouseEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "editor/Editor.h"
-#include "MouseEvents.h"
-#include "TestSnapshot.h"
+#include "tests/editor/MouseEvents.h"
+#include "tests/editor/TestSnapshot.h"
 #include "dsp/MeterRelease.h"
 #include "processor/Processor.h"
 #include "resources/Layout.h"

@@ -1,7 +1,6 @@
-#include "ControlsTestProcessor.h"
-#include "MouseEvents.h"
-#include "editor/FilmstripSlider_Param.h"
-#include "editor/FilmstripSlider_Param_Choice.h"
+#include "tests/editor/ControlsTestProcessor.h"
+#include "tests/editor/MouseEvents.h"
+#include "editor/FilmstripSliderBinding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ControlsTestProcessor.h"
+#include "tests/editor/ControlsTestProcessor.h"
 #include "editor/FilmstripSlider_Param_Label.h"
 
 #include <gtest/gtest.h>

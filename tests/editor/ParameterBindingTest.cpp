@@ -1,11 +1,9 @@
-#include "ControlsTestProcessor.h"
+#include "tests/editor/ControlsTestProcessor.h"
 #include "editor/ComboBox_Param.h"
-#include "editor/FilmstripSlider_Param.h"
-#include "editor/FilmstripSlider_Param_Choice.h"
+#include "editor/FilmstripSliderBinding.h"
 #include "editor/FilmstripSlider_Param_Label.h"
-#include "editor/ImageButton_Param.h"
 #include "editor/RadioButton.h"
-#include "editor/TextButton_Param.h"
+#include "editor/ToggleButtonBinding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ControlsTestProcessor.h"
-#include "MouseEvents.h"
+#include "tests/editor/ControlsTestProcessor.h"
+#include "tests/editor/MouseEvents.h"
 #include "editor/RadioButton.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "editor/LookAndFeelQuillmoor.h"
 #include "editor/TextButton_Radio.h"
-#include "TestSnapshot.h"
+#include "tests/editor/TestSnapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "editor/TextButton_Top.h"
-#include "TestSnapshot.h"
+#include "tests/editor/TestSnapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
-#include "ControlsTestProcessor.h"
-#include "MouseEvents.h"
-#include "editor/ImageButton_Param.h"
-#include "editor/TextButton_Param.h"
+#include "tests/editor/ControlsTestProcessor.h"
+#include "tests/editor/MouseEvents.h"
+#include "editor/ToggleButtonBinding.h"
 
 #include <gtest/gtest.h>
 

@@ -12,4 +12,4 @@ if [ "$actual" != "$expected" ]; then
     diff <(echo "$expected") <(echo "$actual") || true
     exit 1
 fi
-echo "$module exports only: $(echo $actual)"
+echo "$module exports only: ${actual//$'\n'/ }"

@@ -11,7 +11,10 @@ mode=$1
 package_in () # <out dir>: the one .deb there
 {
     local debs=("$1"/*.deb)
-    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb in $1" >&2; exit 1; }
+    if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+        echo "expected one .deb in $1" >&2
+        exit 1
+    fi
     echo "${debs[0]}"
 }
 

@@ -12,7 +12,10 @@
 set -eu
 validators=$1 mode=$2 bundle=$3
 shift 3
-[ -x "$validators/pluginval" ] && [ -x "$validators/lv2lint" ] || { echo "no validators in $validators"; exit 77; }
+if [ ! -x "$validators/pluginval" ] || [ ! -x "$validators/lv2lint" ]; then
+    echo "no validators in $validators"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -1,248 +1,20 @@
 #pragma once
 
-// Lane-wise double-precision maths on GCC/Clang vector types, for the fast engine's kernels.
-// The same source compiles to SSE2 on any x86-64, to AVX2 in the kernel built for it, to NEON on
-// ARM64 and to plain scalar code elsewhere. Everything here has internal linkage on purpose: each
-// kernel translation unit is built with its own instruction set, and a shared inline copy picked
-// by the linker could run AVX2 code on a processor without it.
+// The fast engine's own functions on lanes: e^x, ln x, softplus and the time curves, each
+// tested against the system's function (tests/dsp/FastFunctionsTest.cpp). Internal linkage for the
+// reason LaneVector.h gives.
+
+#include "dsp/LaneVector.h"
+#include "dsp/LogarithmTable.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-
-#include "dsp/LogarithmTable.h"
-
-#include <cmath>
 #include <type_traits>
-
-#if defined(__SSE2__)
-    #include <immintrin.h>
-#elif defined(__aarch64__)
-    #include <arm_neon.h>
-#endif
-
-// Four-lane values are passed by value between these functions; all of them are inlined into a
-// kernel, so no call with an ABI that depends on the instruction set remains.
-#if defined(__clang__)
-    #pragma clang diagnostic ignored "-Wpsabi"
-#elif defined(__GNUC__)
-    #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace
 {
-typedef double Double2 __attribute__ ((vector_size (16)));
-typedef double Double4 __attribute__ ((vector_size (32)));
-typedef double Double8 __attribute__ ((vector_size (64)));
-
-template <typename V>
-using MaskOf = decltype (V {} < V {});
-
-template <typename V>
-constexpr int lanesOf = static_cast<int> (sizeof (V) / sizeof (double));
-
-template <typename V>
-inline V load (const double* p) noexcept
+namespace lanes
 {
-    V v;
-    std::memcpy (&v, p, sizeof (V));
-    return v;
-}
-
-template <typename V>
-inline void store (double* p, V v) noexcept
-{
-    std::memcpy (p, &v, sizeof (V));
-}
-
-template <typename V>
-inline V broadcast (double x) noexcept
-{
-    return V {} + x;
-}
-
-/** The two halves of a vector, and a vector from two halves. */
-template <typename V>
-inline auto lowHalf (V v) noexcept
-{
-    if constexpr (lanesOf<V> == 8)
-        return __builtin_shufflevector (v, v, 0, 1, 2, 3);
-    else
-        return __builtin_shufflevector (v, v, 0, 1);
-}
-
-template <typename V>
-inline auto highHalf (V v) noexcept
-{
-    if constexpr (lanesOf<V> == 8)
-        return __builtin_shufflevector (v, v, 4, 5, 6, 7);
-    else
-        return __builtin_shufflevector (v, v, 2, 3);
-}
-
-template <typename H>
-inline auto join (H low, H high) noexcept
-{
-    if constexpr (lanesOf<H> == 4)
-        return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-    else
-        return __builtin_shufflevector (low, high, 0, 1, 2, 3);
-}
-
-/** Whether the kernel's instruction set has registers of V's width. */
-template <typename V>
-constexpr bool isNative()
-{
-#if defined(__AVX512F__)
-    return lanesOf<V> <= 8;
-#elif defined(__AVX__)
-    return lanesOf<V> <= 4;
-#else
-    return lanesOf<V> <= 2;
-#endif
-}
-
-/** a b + c, fused where the kernel is built for FMA (one rounding, half the latency), else as
-    written. The polynomial approximations and the steps on the stage network's feedback loops
-    use it; the colouration does not, so it keeps the plain components' bits. */
-template <typename V>
-inline V mulAdd (V a, V b, V c) noexcept
-{
-#if defined(__FMA__)
-    if constexpr (! isNative<V>())
-        return join (mulAdd (lowHalf (a), lowHalf (b), lowHalf (c)), mulAdd (highHalf (a), highHalf (b), highHalf (c)));
-    else if constexpr (lanesOf<V> == 2)
-        return (V) _mm_fmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c);
-    else if constexpr (lanesOf<V> == 4)
-        return (V) _mm256_fmadd_pd ((__m256d) a, (__m256d) b, (__m256d) c);
-    #if defined(__AVX512F__)
-    else
-        return (V) _mm512_fmadd_pd ((__m512d) a, (__m512d) b, (__m512d) c);
-    #endif
-#else
-    return a * b + c;
-#endif
-}
-
-template <typename V>
-inline V mulAdd (V a, V b, double c) noexcept
-{
-    return mulAdd (a, b, broadcast<V> (c));
-}
-
-template <typename V>
-inline V mulAdd (V a, double b, double c) noexcept
-{
-    return mulAdd (a, broadcast<V> (b), broadcast<V> (c));
-}
-
-/** A mask with every lane set, or none. */
-template <typename V>
-inline MaskOf<V> allLanes (bool on) noexcept
-{
-    return MaskOf<V> {} - (on ? 1 : 0);
-}
-
-template <typename V>
-inline V select (MaskOf<V> m, V a, V b) noexcept
-{
-    return m ? a : b;
-}
-
-/** a > b ? a : b and a < b ? a : b, lane by lane: with a NaN in b, b. Single instructions on
-    x86 (maxpd and minpd are defined exactly so), where a chain of selects would take three. */
-template <typename V>
-inline V greaterOf (V a, V b) noexcept
-{
-#if defined(__SSE2__)
-    if constexpr (! isNative<V>())
-        return join (greaterOf (lowHalf (a), lowHalf (b)), greaterOf (highHalf (a), highHalf (b)));
-    else if constexpr (lanesOf<V> == 2)
-        return (V) _mm_max_pd ((__m128d) a, (__m128d) b);
-    #if defined(__AVX__)
-    else if constexpr (lanesOf<V> == 4)
-        return (V) _mm256_max_pd ((__m256d) a, (__m256d) b);
-    #endif
-    #if defined(__AVX512F__)
-    else
-        return (V) _mm512_max_pd ((__m512d) a, (__m512d) b);
-    #endif
-#else
-    return a > b ? a : b;
-#endif
-}
-
-template <typename V>
-inline V lesserOf (V a, V b) noexcept
-{
-#if defined(__SSE2__)
-    if constexpr (! isNative<V>())
-        return join (lesserOf (lowHalf (a), lowHalf (b)), lesserOf (highHalf (a), highHalf (b)));
-    else if constexpr (lanesOf<V> == 2)
-        return (V) _mm_min_pd ((__m128d) a, (__m128d) b);
-    #if defined(__AVX__)
-    else if constexpr (lanesOf<V> == 4)
-        return (V) _mm256_min_pd ((__m256d) a, (__m256d) b);
-    #endif
-    #if defined(__AVX512F__)
-    else
-        return (V) _mm512_min_pd ((__m512d) a, (__m512d) b);
-    #endif
-#else
-    return a < b ? a : b;
-#endif
-}
-
-/** std::min as the plain engine uses it, NaN handling included. */
-template <typename V>
-inline V stdMin (V a, V b) noexcept
-{
-    return b < a ? b : a;
-}
-
-/** std::clamp (v, lo, hi) for lo < hi. */
-template <typename V>
-inline V stdClamp (V v, double lo, double hi) noexcept
-{
-    return lesserOf (broadcast<V> (hi), greaterOf (broadcast<V> (lo), v));
-}
-
-template <typename V>
-inline V abs (V x) noexcept
-{
-    using M = MaskOf<V>;
-    return (V) ((M) x & static_cast<std::int64_t> (0x7fffffffffffffffull));
-}
-
-template <typename V>
-inline V sqrt (V x) noexcept
-{
-#if defined(__SSE2__)
-    if constexpr (! isNative<V>())
-        return join (sqrt (lowHalf (x)), sqrt (highHalf (x)));
-    else if constexpr (lanesOf<V> == 2)
-        return (V) _mm_sqrt_pd ((__m128d) x);
-    #if defined(__AVX__)
-    else if constexpr (lanesOf<V> == 4)
-        return (V) _mm256_sqrt_pd ((__m256d) x);
-    #endif
-    #if defined(__AVX512F__)
-    else
-        return (V) _mm512_sqrt_pd ((__m512d) x);
-    #endif
-#elif defined(__aarch64__)
-    if constexpr (lanesOf<V> == 2)
-        return (V) vsqrtq_f64 ((float64x2_t) x);
-    else
-        return join (sqrt (lowHalf (x)), sqrt (highHalf (x)));
-#else
-    V y;
-    for (int lane = 0; lane < lanesOf<V>; ++lane)
-        y[lane] = std::sqrt (x[lane]);
-    return y;
-#endif
-}
-
 // 1.5 * 2^52: adding it rounds to an integer, which the low bits of the sum then hold.
 constexpr double roundingShifter = 6755399441055744.0;
 
@@ -295,10 +67,10 @@ constexpr double reducedExponentLimit = 0.34657359027997264;
     ln 2), e^r from its Taylor series, which needs no division, then scaled by 2^k. NaN passes
     through, below -708 the result is 0 and above 709 it is e^709. */
 template <typename V>
-inline V exp (V x) noexcept
+inline V exponential (V x) noexcept
 {
     using M = MaskOf<V>;
-    const V c = greaterOf (broadcast<V> (-708.0), lesserOf (broadcast<V> (709.0), x));
+    const V c = maxOrSecond (broadcast<V> (-708.0), minOrSecond (broadcast<V> (709.0), x));
 
     const V shifted = mulAdd (c, 1.44269504088896338700, roundingShifter);
     const V kd = shifted - roundingShifter;
@@ -332,22 +104,22 @@ inline LogarithmParts<V> logarithmParts (V x) noexcept
     const V c = (V) ((bits & 0x000fe00000000000ll) | 0x3ff0000000000000ll);
     const V e = (V) (((bits >> 52) - 1023) + (M) broadcast<V> (roundingShifter)) - roundingShifter;
 
-    V inverse, logarithm;
+    V inverse, tableLogarithm;
     for (int lane = 0; lane < lanesOf<V>; ++lane)
     {
         inverse[lane] = logarithmTable.inverse[index[lane]];
-        logarithm[lane] = logarithmTable.logarithm[index[lane]];
+        tableLogarithm[lane] = logarithmTable.logarithm[index[lane]];
     }
 
     const V r = (m - c) * inverse;
-    return { e, mulAdd (e, broadcast<V> (ln2High), logarithm), r, polynomial (r, logarithmSeries) };
+    return { e, mulAdd (e, broadcast<V> (ln2High), tableLogarithm), r, polynomial (r, logarithmSeries) };
 }
 
 /** Natural logarithm of a positive normal x, to within about an ulp of its magnitude or of
     ln 2 where it is smaller. NaN passes through. Zero, negative, denormal and infinite inputs
     are the caller's to avoid. */
 template <typename V>
-inline V log (V x) noexcept
+inline V logarithm (V x) noexcept
 {
     const auto p = logarithmParts (x);
     const V low = mulAdd (p.r, p.series, p.exponent * ln2Low);
@@ -363,31 +135,6 @@ inline V scaledLog (V x, double scale, V offset) noexcept
     const auto p = logarithmParts (x);
     const V rest = mulAdd (p.whole, broadcast<V> (scale), mulAdd (p.exponent, broadcast<V> (ln2Low * scale), offset));
     return mulAdd (p.r * scale, p.series, rest);
-}
-
-/** Whether every lane of a comparison's result is true. */
-template <typename M>
-inline bool allOf (M m) noexcept
-{
-#if defined(__SSE2__)
-    if constexpr (! isNative<M>())
-        return allOf (lowHalf (m)) && allOf (highHalf (m));
-    else if constexpr (lanesOf<M> == 2)
-        return _mm_movemask_pd ((__m128d) m) == 0x3;
-    #if defined(__AVX__)
-    else if constexpr (lanesOf<M> == 4)
-        return _mm256_movemask_pd ((__m256d) m) == 0xf;
-    #endif
-    #if defined(__AVX512F__)
-    else
-        return _mm512_movepi64_mask ((__m512i) m) == 0xff;
-    #endif
-#else
-    bool all = true;
-    for (int lane = 0; lane < lanesOf<M>; ++lane)
-        all = all && m[lane] != 0;
-    return all;
-#endif
 }
 
 /** ln (e^x + 1) for any x: the plain engine's softplus; decay receives e^-min (x, 40), or 0
@@ -409,7 +156,7 @@ inline V softplus (V x, V& decay) noexcept
         return x;
     }
 
-    const V smallDecay = exp (-lesserOf (x, broadcast<V> (40.0)));
+    const V smallDecay = exponential (-minOrSecond (x, broadcast<V> (40.0)));
     const V y2 = smallDecay * smallDecay;
     const V series = mulAdd (y2, mulAdd (smallDecay, -1.0 / 4.0, 1.0 / 3.0), mulAdd (smallDecay, -1.0 / 2.0, 1.0));
     const V fromSeries = mulAdd (smallDecay, series, x);
@@ -422,9 +169,9 @@ inline V softplus (V x, V& decay) noexcept
     }
 
     const auto large = x > 40.0;
-    const V exponential = exp (select<V> (large, broadcast<V> (40.0), x));
-    decay = select<V> (usesSeries, smallDecay, 1.0 / exponential);
-    return select<V> (usesSeries, fromSeries, log (exponential + 1.0));
+    const V e = exponential (select<V> (large, broadcast<V> (40.0), x));
+    decay = select<V> (usesSeries, smallDecay, 1.0 / e);
+    return select<V> (usesSeries, fromSeries, logarithm (e + 1.0));
 }
 
 /** sin u / u = 1 - u^2 / 3! + ... + u^20 / 21!, as a polynomial in u^2: exact to double
@@ -465,7 +212,8 @@ inline V timeCurve (V x, const C (&fit)[16], MaskOf<V> isWeight) noexcept
     if (allOf (withinFit))
         return fitted;
 
-    const V exact = exp (x);
+    const V exact = exponential (x);
     return select<V> (withinFit, fitted, select<V> (isWeight, raisedCosine (exact), exact));
 }
+} // namespace lanes
 } // namespace

@@ -1,6 +1,0 @@
-#include "FilmstripSlider_Param.h"
-
-FilmstripSlider_Param::FilmstripSlider_Param (juce::AudioParameterFloat* parameterToControl)
-    : FilmstripSliderBinding (parameterToControl)
-{
-}

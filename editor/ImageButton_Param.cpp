@@ -1,6 +1,0 @@
-#include "ImageButton_Param.h"
-
-ImageButton_Param::ImageButton_Param (juce::AudioParameterBool* parameterToControl)
-    : ToggleButtonBinding (parameterToControl)
-{
-}

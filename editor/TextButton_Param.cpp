@@ -1,6 +1,0 @@
-#include "TextButton_Param.h"
-
-TextButton_Param::TextButton_Param (juce::AudioParameterBool* parameterToControl)
-    : ToggleButtonBinding (parameterToControl)
-{
-}
