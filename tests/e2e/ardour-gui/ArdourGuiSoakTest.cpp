@@ -187,9 +187,12 @@ protected:
                 return std::nullopt;
             if (waitUntil ([&] { return ! ardourLives() || shown(); }, 50ms, 15s) && ardourLives())
             {
-                // Away from the mixer's strips, which the next double-click needs.
-                const auto window = desktop->windowTitled (insert.title);
-                if (! window || ! desktop->xdotool ({ "windowmove", "--sync", window->toStdString(), "700", "700" })
+                // Away from the mixer's strips, which the next double-click needs. xdotool's
+                // search fails now and then while another window goes away: it is asked again.
+                std::optional<juce::String> window;
+                if (! waitUntil ([&] { return ! ardourLives() || (window = desktop->windowTitled (insert.title)); }, 50ms,
+                                 std::chrono::seconds (30))
+                    || ! ardourLives() || ! desktop->xdotool ({ "windowmove", "--sync", window->toStdString(), "700", "700" })
                     || ! waitUntil ([&] { return ! ardourLives() || (shown() && (generic || area->x >= 700)); }, 50ms))
                     return std::nullopt;
                 return generic ? std::optional<Rectangle> (Rectangle {}) : area;
@@ -204,8 +207,12 @@ protected:
 
     void closeWindow (const Insert& insert)
     {
-        const auto window = desktop->windowTitled (insert.title);
-        ASSERT_TRUE (window.has_value());
+        // xdotool's search fails now and then while another window goes away: asked again.
+        std::optional<juce::String> window;
+        ASSERT_TRUE (waitUntil ([&] { return ! ardourLives() || (window = desktop->windowTitled (insert.title)); }, 50ms,
+                                std::chrono::seconds (30)))
+            << "no window to close for " << insert.title;
+        ASSERT_TRUE (ardourLives());
         ASSERT_TRUE (desktop->xdotool ({ "windowactivate", "--sync", window->toStdString(), "key", "alt+F4" }));
         ASSERT_TRUE (waitUntil ([&] { return ! ardourLives() || ! desktop->windowTitled (insert.title); }, 50ms));
     }
