@@ -32,7 +32,8 @@ if [ ! -x "$app" ]; then
 fi
 
 work=$(mktemp -d)
-appPid= jackPid=
+appPid=
+jackPid=
 
 stop()
 {
@@ -161,14 +162,18 @@ settled()
 {
     local name=$1 before=$2 giveUpAt=$((SECONDS + patience))
     while [ $SECONDS -lt $giveUpAt ]; do
-        import -window root "$work/screen.png" && crop "$work/screen.png" "$work/$name.png" || continue
+        if ! import -window root "$work/screen.png" || ! crop "$work/screen.png" "$work/$name.png"; then
+            continue
+        fi
         [ "$(identify -format %wx%h "$before")" != "$(identify -format %wx%h "$work/$name.png")" ] && break
         differs "$before" "$work/$name.png" && break
         sleep 0.2
     done
     while [ $SECONDS -lt $giveUpAt ]; do
         sleep 0.4
-        import -window root "$work/screen.png" && crop "$work/screen.png" "$work/next.png" || continue
+        if ! import -window root "$work/screen.png" || ! crop "$work/screen.png" "$work/next.png"; then
+            continue
+        fi
         if [ "$(identify -format %wx%h "$work/$name.png")" = "$(identify -format %wx%h "$work/next.png")" ] \
             && ! differs "$work/$name.png" "$work/next.png"; then
             return 0
@@ -198,11 +203,11 @@ layout() { HEIGHT=$(identify -format %h "$1"); echo "$(identify -format %wx%h "$
 failures=0
 switch_to()
 {
-    local name=$1 item=$2 attempt switched=
+    local name=$1 item=$2 switched=
     import -window root "$work/screen.png" && crop "$work/screen.png" "$work/before.png"
     # A click that closes the list without choosing is tried again: the layout must change (the
     # two types' layouts differ in height).
-    for attempt in 1 2 3 4 5; do
+    for _ in 1 2 3 4 5; do
         if ! pick $((X + 311)) $((Y + 62)) "$item"; then
             echo "FAIL: the device type list did not offer $name"
             failures=$((failures + 1))

@@ -105,15 +105,15 @@ others_dismissed()
 until_holds others_dismissed || fail "another window of the app stays open"
 
 # Regions in editor pixels: x y width height.
-readonly face="290 64 140 40"
-readonly lamp="634 237 24 24"
-readonly panelInside="160 110 100 80"
-readonly leverAtFast="307 210 20 26"
-readonly leverAtSlow="350 210 20 26"
-readonly leverAtAuto="387 210 20 26"
-readonly compressKnob="114 100 60 60"
-readonly compressValue="120 193 48 16"
-readonly makeupValue="554 193 48 16"
+readonly face=(290 64 140 40)
+readonly lamp=(634 237 24 24)
+readonly panelInside=(160 110 100 80)
+readonly leverAtFast=(307 210 20 26)
+readonly leverAtSlow=(350 210 20 26)
+readonly leverAtAuto=(387 210 20 26)
+readonly compressKnob=(114 100 60 60)
+readonly compressValue=(120 193 48 16)
+readonly makeupValue=(554 193 48 16)
 
 # Mean of a region in editor coordinates, 0 to 1: region <shot> <fx expression> <x> <y> <w> <h>.
 region()
@@ -175,7 +175,7 @@ locate()
     offsetY=$((windowHeight - editorHeight - offsetX))
 }
 painted() { echo "$(brightness "$1" 0 0 $editorWidth $editorHeight) > 0.1"; }
-lit() { echo "$(brightness "$1" $face) > 0.5 && $(redness "$1" $lamp) > 0.2"; }
+lit() { echo "$(brightness "$1" "${face[@]}") > 0.5 && $(redness "$1" "${lamp[@]}") > 0.2"; }
 locate
 shot start painted
 locate
@@ -196,9 +196,9 @@ if ! holds "$(lit start)"; then
 fi
 pass "editor found at ($offsetX, $offsetY) in the ${windowWidth}x${windowHeight} window"
 
-faceLit=$(brightness start $face)
-lampOn=$(redness start $lamp)
-panelArea=$(brightness start $panelInside)
+faceLit=$(brightness start "${face[@]}")
+lampOn=$(redness start "${lamp[@]}")
+panelArea=$(brightness start "${panelInside[@]}")
 
 click()
 {
@@ -207,18 +207,18 @@ click()
 
 # What each step must show, as awk conditions on a shot: <condition> <shot>. The first of each
 # step is what the screenshots wait for; the rest are checked on the same shot.
-faceDimmed() { echo "$(brightness "$1" $face) < $faceLit - 0.05"; }
-lampDarkened() { echo "$(redness "$1" $lamp) < $lampOn - 0.15"; }
-faceLitAgain() { echo "$(distance "$(brightness "$1" $face)" "$faceLit") < 0.02"; }
-lampOnAgain() { echo "$(distance "$(redness "$1" $lamp)" "$lampOn") < 0.05"; }
-panelOpen() { echo "$(brightness "$1" $panelInside) < $panelArea - 0.1"; }
-panelClosed() { echo "$(distance "$(brightness "$1" $panelInside)" "$panelArea") < 0.02"; }
-leverLeftSlow() { echo "$(change start "$1" $leverAtSlow) > 0.03"; }
-leverAtAuto() { echo "$(change start "$1" $leverAtAuto) > 0.03"; }
-leverNotAtFast() { echo "$(change start "$1" $leverAtFast) < 0.01"; }
-knobTurned() { echo "$(change start "$1" $compressKnob) > 0.008"; }
-compressReadOutChanged() { echo "$(change start "$1" $compressValue) > 0.006"; }
-makeupReadOutAlone() { echo "$(change start "$1" $makeupValue) < 0.002"; }
+faceDimmed() { echo "$(brightness "$1" "${face[@]}") < $faceLit - 0.05"; }
+lampDarkened() { echo "$(redness "$1" "${lamp[@]}") < $lampOn - 0.15"; }
+faceLitAgain() { echo "$(distance "$(brightness "$1" "${face[@]}")" "$faceLit") < 0.02"; }
+lampOnAgain() { echo "$(distance "$(redness "$1" "${lamp[@]}")" "$lampOn") < 0.05"; }
+panelOpen() { echo "$(brightness "$1" "${panelInside[@]}") < $panelArea - 0.1"; }
+panelClosed() { echo "$(distance "$(brightness "$1" "${panelInside[@]}")" "$panelArea") < 0.02"; }
+leverLeftSlow() { echo "$(change start "$1" "${leverAtSlow[@]}") > 0.03"; }
+leverAtAuto() { echo "$(change start "$1" "${leverAtAuto[@]}") > 0.03"; }
+leverNotAtFast() { echo "$(change start "$1" "${leverAtFast[@]}") < 0.01"; }
+knobTurned() { echo "$(change start "$1" "${compressKnob[@]}") > 0.008"; }
+compressReadOutChanged() { echo "$(change start "$1" "${compressValue[@]}") > 0.006"; }
+makeupReadOutAlone() { echo "$(change start "$1" "${makeupValue[@]}") < 0.002"; }
 
 click 360 100
 shot bypassed faceDimmed
@@ -272,14 +272,14 @@ sleep 1
 xdotool windowmove --sync "$window" 0 0
 locate
 eval "$(xdotool getdisplaygeometry --shell)"
-readonly largeLamp="951 355 36 36"
+readonly largeLamp=(951 355 36 36)
 largeWindow()
 {
     echo "$windowWidth >= $editorWidth && $windowHeight >= $editorHeight && $windowX + $windowWidth <= $WIDTH" \
          "&& $windowY + $windowHeight <= $HEIGHT && $(painted "$1")"
 }
-largeLampDark() { echo "$(redness "$1" $largeLamp) < $lampOn - 0.15"; }
-largeLampOn() { echo "$(distance "$(redness "$1" $largeLamp)" "$lampOn") < 0.05"; }
+largeLampDark() { echo "$(redness "$1" "${largeLamp[@]}") < $lampOn - 0.15"; }
+largeLampOn() { echo "$(distance "$(redness "$1" "${largeLamp[@]}")" "$lampOn") < 0.05"; }
 shot large largeWindow
 expect "the context menu's 150 % enlarges the window, on the display" largeWindow large
 expect "the lamp is drawn where 150 % puts it" largeLampOn large
