@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows version (tools/build-windows.sh) and runs its tests under Wine: the
-# unit tests that do not depend on Linux, Steinberg's validator on the VST3, the Standalone's
-# window, the render tool against the Linux build's (built in build/ first if it is missing)
-# and the installer. ZOLQJR_JOBS sets the parallel jobs (default: nproc).
+# unit tests that do not depend on Linux, JUCE's VST3 host, Steinberg's validator on the VST3,
+# the Standalone's window, the render tool against the Linux build's (built in build/ first if
+# it is missing) and the installer. Tests that open windows need a display: without one, the
+# run gets a virtual X server. ZOLQJR_JOBS sets the parallel jobs (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-deps.sh" "$root/tools/debian-packages-windows.txt"
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
 jobs=${ZOLQJR_JOBS:-$(nproc)}
 linuxRender="$root/build/tools/render/zolqjr-render"
 if [ ! -x "$linuxRender" ]; then
@@ -14,14 +19,16 @@ if [ ! -x "$linuxRender" ]; then
 fi
 "$root/tools/build-windows.sh" -DZOLQJR_LINUX_RENDER="$linuxRender"
 
-# A prefix of the build's own, made once; no wineserver is kept running (-p) between the tests:
-# with one, a finished test program could hang on its way out.
+# A prefix of the build's own, made once.
 export WINEPREFIX="$root/build-windows/wine-prefix" WINEDEBUG=-all
 [ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1; wineserver -w; }
-status=0
-# Tests that open windows need a display: without one, the run gets a virtual X server.
-display=()
-[ -n "${DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1280x1024x24")
-(cd "$root/build-windows" && "${display[@]}" ctest --output-on-failure --parallel "$jobs") || status=$?
-wineserver -w
-exit $status
+
+# The Wine server and Wine's own background programs start here, with their output detached:
+# the test program that started them would hand them its output pipe, and ctest would wait for
+# that test until they all ended. The server stays a minute after its last program (so that it
+# spans the whole run) and is ended with the run; no server outlives it.
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p60 </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
+cd "$root/build-windows"
+ctest --output-on-failure --parallel "$jobs"
