@@ -119,12 +119,15 @@ installer)
 
     wine "$setup" /S && wineserver -w
     for f in "${files[@]}"; do
-        [ -f "$c/$f" ] && pass "installed: $f" || fail "not installed: $f"
+        if [ -f "$c/$f" ]; then pass "installed: $f"; else fail "not installed: $f"; fi
     done
     cmp -s "$c/${files[0]}" "$(dirname "$setup")/windows-stage/ZOLQjr.vst3/Contents/x86_64-win/ZOLQjr.vst3" \
         || fail "the installed VST3 is not the built one"
-    wine reg query "$key" /v DisplayVersion 2>/dev/null | grep -q DisplayVersion && pass "Windows lists it among the installed programs" \
-        || fail "no uninstall entry in the registry"
+    if wine reg query "$key" /v DisplayVersion 2>/dev/null | grep -q DisplayVersion; then
+        pass "Windows lists it among the installed programs"
+    else
+        fail "no uninstall entry in the registry"
+    fi
 
     # The uninstaller copies itself away and runs from there; wineserver -w waits for it.
     wine "$c/Program Files/Quillmoor/ZOLQjr/Uninstall.exe" /S && wineserver -w
