@@ -28,12 +28,25 @@ float clampSensitivity (double value)
 
     return (float) std::min (value, highest);
 }
+
+juce::File& applicationDataFolderForTests()
+{
+    static juce::File folder;
+    return folder;
+}
 } // namespace
 
 juce::File getSettingsFile()
 {
-    return juce::File (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
-                       + "/Quillmoor/" + "ZOLQjr" + "/settings.xml");
+    const auto& testFolder = applicationDataFolderForTests();
+    const auto& folder = testFolder != juce::File() ? testFolder
+                                                    : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    return juce::File (folder.getFullPathName() + "/Quillmoor/" + "ZOLQjr" + "/settings.xml");
+}
+
+void setApplicationDataFolderForTests (const juce::File& folder)
+{
+    applicationDataFolderForTests() = folder;
 }
 
 namespace

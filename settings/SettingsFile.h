@@ -18,6 +18,11 @@ struct GlobalSettings
 // The settings file in the user's application-data folder; built afresh on every call.
 juce::File getSettingsFile();
 
+// Makes getSettingsFile use FOLDER in place of the user's application-data folder, or the
+// user's folder again when FOLDER is empty. For tests, where the application-data folder does
+// not follow HOME (Windows); call it before anything reads the settings file's location.
+void setApplicationDataFolderForTests (const juce::File& folder);
+
 // Reads all five preferences. A missing, empty or non-XML file gives the defaults above;
 // a document without an attribute gives that attribute's own fallback.
 GlobalSettings readGlobalSettings (const juce::File& file);

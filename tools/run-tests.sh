@@ -10,5 +10,7 @@ if [ -n "${DISPLAY:-}" ]; then
 else
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "${ZOLQJR_JOBS:-$(nproc)}"
 fi
+# The Windows build and its tests under Wine.
+"$root/tools/run-windows-tests.sh"
 # Then the sanitizer builds, the fuzzers and the thread test.
 "$root/tools/run-reliability.sh"

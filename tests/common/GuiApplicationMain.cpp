@@ -44,10 +44,20 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
+    // Listing the tests needs no message loop (and under Wine a JUCE application that ends before
+    // its loop has run never returns).
+    if (::testing::GTEST_FLAG (list_tests))
+        return RUN_ALL_TESTS();
+
     // Every processor and hosted instance reads the per-user settings file: give the whole run a
     // home of its own.
     const TempHome home;
 
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return new GuiTestApplication(); };
+#if JUCE_WINDOWS
+    // JUCE's Windows build reads the command line from the system and has no main (argc, argv).
+    return juce::JUCEApplicationBase::main();
+#else
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+#endif
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+#if JUCE_LINUX
+    #include <X11/Xlib.h>
+#endif
 
 TEST (Label_Quillmoor, OpensOnOneClickAndAClickElsewhereCommitsTheTypedText)
 {
@@ -31,6 +33,7 @@ TEST (Label_Quillmoor, OpensOnOneClickAndAClickElsewhereCommitsTheTypedText)
 // had it: another read-out. The keys must still reach the open editor.
 TEST (Label_Quillmoor, FocusHandedBackToAnotherReadOutGoesOnToTheOpenEditor)
 {
+#if JUCE_LINUX
     // X errors are harmless here, and a test program is no JUCE application, which would
     // install a handler that ignores them: Xlib's default one would end the program.
     const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
@@ -39,6 +42,7 @@ TEST (Label_Quillmoor, FocusHandedBackToAnotherReadOutGoesOnToTheOpenEditor)
         XErrorHandler handler;
         ~RestoreHandler() { XSetErrorHandler (handler); }
     } restore { previousHandler };
+#endif
 
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no display";

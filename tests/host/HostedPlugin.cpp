@@ -2,6 +2,7 @@
 
 namespace
 {
+#if JUCE_PLUGINHOST_LV2
 // A temporary folder with a link to the bundle, removed when the process ends.
 struct ScanFolder
 {
@@ -15,18 +16,22 @@ struct ScanFolder
 
     juce::File path;
 };
+#endif
 
 std::unique_ptr<juce::AudioPluginFormat> makeFormat (HostedPlugin::Format format)
 {
-    if (format == HostedPlugin::Format::vst3)
-        return std::make_unique<juce::VST3PluginFormat>();
-    return std::make_unique<juce::LV2PluginFormat>();
+#if JUCE_PLUGINHOST_LV2
+    if (format == HostedPlugin::Format::lv2)
+        return std::make_unique<juce::LV2PluginFormat>();
+#endif
+    return format == HostedPlugin::Format::vst3 ? std::make_unique<juce::VST3PluginFormat>() : nullptr;
 }
 
 std::unique_ptr<juce::AudioPluginFormat> makeScannedFormat (HostedPlugin::Format format, const juce::File& bundle)
 {
     auto pluginFormat = makeFormat (format);
 
+#if JUCE_PLUGINHOST_LV2
     // JUCE's LV2 host only scans fixed folders by itself: hand it a folder that holds the
     // bundle alone (a build folder holds much else), once per format object as a host does
     // (every further scan leaks inside the LV2 SDK).
@@ -35,7 +40,23 @@ std::unique_ptr<juce::AudioPluginFormat> makeScannedFormat (HostedPlugin::Format
         static const ScanFolder folder (bundle);
         pluginFormat->searchPathsForPlugins (juce::FileSearchPath (folder.path.getFullPathName()), true, false);
     }
+#else
+    juce::ignoreUnused (bundle);
+#endif
     return pluginFormat;
+}
+
+// What the format's host loads: the LV2's URI, or the VST3's bundle (its module on Windows).
+juce::String fileOrIdentifier (HostedPlugin::Format format, const juce::File& bundle, int numChannels)
+{
+    if (format == HostedPlugin::Format::lv2)
+        return numChannels == 1 ? ZOLQJR_LV2_MONO_URI : ZOLQJR_LV2_URI;
+#if JUCE_WINDOWS
+    // JUCE's VST3 host on Windows loads the file it is given as the module: the DLL in the bundle.
+    return bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName()).getFullPathName();
+#else
+    return bundle.getFullPathName();
+#endif
 }
 }
 
@@ -65,9 +86,14 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (Format format, co
     if (pluginFormat == nullptr)
         pluginFormat = makeScannedFormat (format, bundle);
 
+    if (pluginFormat == nullptr)
+    {
+        error = juce::String ("this build hosts no ") + nameOf (format);
+        return nullptr;
+    }
+
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    const auto fileOrIdentifier = format == Format::vst3 ? bundle.getFullPathName() : juce::String (numChannels == 1 ? ZOLQJR_LV2_MONO_URI : ZOLQJR_LV2_URI);
-    pluginFormat->findAllTypesForFile (descriptions, fileOrIdentifier);
+    pluginFormat->findAllTypesForFile (descriptions, fileOrIdentifier (format, bundle, numChannels));
 
     if (descriptions.isEmpty())
     {

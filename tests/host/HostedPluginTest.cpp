@@ -217,6 +217,8 @@ TEST_P (HostedPluginTest, WindowOpensAtTheSavedSizeAndFollowsTheHostsScale)
     ASSERT_TRUE (settings.replaceWithText ("<QuillmoorZOLQjrSettings setKnobSensitivity=\"1.0\" setKnobMode=\"0\" "
                                            "setTooltips=\"0\" setGRmeterToVU=\"1\" setKnobValues=\"1\">"
                                            "<window size=\"200\"/></QuillmoorZOLQjrSettings>"));
+    // Where the home does not move the folder (Windows), the file must not outlive the test.
+    const juce::ScopeGuard removeSettings { [&settings] { settings.deleteFile(); } };
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
 
@@ -246,6 +248,7 @@ TEST (HostedVst3, BypassIsTheHostsOneBypassSwitch)
     EXPECT_EQ (plugin->getBypassParameter(), HostedPlugin::findParameter (*plugin, "Bypass"));
 }
 
+#if JUCE_PLUGINHOST_LV2
 TEST (HostedLv2, ControlInputPortsAreTheParametersInPortOrderWithTheEnabledPortAsBypass)
 {
     // JUCE's LV2 host lists every control input, the window's meter setting too (it reads no
@@ -323,6 +326,7 @@ TEST (HostedLv2, SoundsAsTheHostedVst3SampleForSample)
         }
     }
 }
+#endif
 
 TEST_P (HostedPluginTest, HostBypassSwitchCrossfadesToTheDrySignal)
 {
@@ -365,6 +369,7 @@ TEST_P (HostedPluginTest, HostBypassSwitchCrossfadesToTheDrySignal)
     EXPECT_LT (largestDifference[29], 1e-5f) << "dry after the fade";
 }
 
+#if JUCE_PLUGINHOST_LV2
 TEST (HostedLv2Bundle, ManifestNamesTheRealUris)
 {
     const auto manifest = juce::File (ZOLQJR_LV2_BUNDLE).getChildFile ("manifest.ttl").loadFileAsString();
@@ -372,6 +377,15 @@ TEST (HostedLv2Bundle, ManifestNamesTheRealUris)
     EXPECT_TRUE (manifest.contains ("<" ZOLQJR_LV2_MONO_URI ">")) << manifest;
     EXPECT_FALSE (manifest.contains ("<ZOLQjr>"));
 }
+#endif
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, ::testing::Values (Format::vst3, Format::lv2),
+// Windows builds host the VST3 only (no LV2 is built there).
+const Format hostedFormats[] = {
+    Format::vst3,
+#if JUCE_PLUGINHOST_LV2
+    Format::lv2,
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, ::testing::ValuesIn (hostedFormats),
                           [] (const auto& info) { return std::string (HostedPlugin::nameOf (info.param)); });

@@ -80,6 +80,17 @@ TEST_F (SettingsFileTest, LiesInTheUsersApplicationDataFolder)
     EXPECT_EQ (file.getFullPathName(), expected);
 }
 
+TEST_F (SettingsFileTest, TestsCanMoveTheApplicationDataFolderAndMoveItBack)
+{
+    const auto folder = home.path().getChildFile ("elsewhere");
+    setApplicationDataFolderForTests (folder);
+    const auto moved = getSettingsFile();
+    setApplicationDataFolderForTests ({});
+
+    EXPECT_EQ (moved.getFullPathName(), folder.getFullPathName() + "/Quillmoor/ZOLQjr/settings.xml");
+    EXPECT_EQ (getSettingsFile(), file) << "an empty folder gives the user's folder again";
+}
+
 TEST_F (SettingsFileTest, NoUsableDocumentGivesTheDefaultsAndCreatesNothing)
 {
     struct Case

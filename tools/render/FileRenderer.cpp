@@ -4,16 +4,17 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace
 {
 // True when both paths name the same file, also through links or different spellings.
 bool isSameFile (const juce::File& a, const juce::File& b)
 {
-    struct stat sa, sb;
-    return stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && stat (b.getFullPathName().toRawUTF8(), &sb) == 0
-           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // The file system's own identity of the files: on Windows stat's inode number is always 0.
+    std::error_code error;
+    const auto path = [] (const juce::File& f) { return std::filesystem::u8path (f.getFullPathName().toStdString()); };
+    return std::filesystem::equivalent (path (a), path (b), error) && ! error;
 }
 
 juce::int64 countClipped (const juce::AudioBuffer<float>& block)

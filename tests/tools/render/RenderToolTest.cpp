@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -119,8 +120,17 @@ TEST_F (RenderToolTest, BadInputGivesOneLineErrorExitCodeAndNoOutput)
     ASSERT_TRUE (text.replaceWithText ("not audio"));
     const auto existing = folder.getChildFile ("existing.wav");
     ASSERT_TRUE (existing.replaceWithText ("keep me"));
+    // Other names of the input: a hard link everywhere, and a symbolic link where a user may make
+    // one (Windows wants a privilege for it).
+    const auto hardLink = folder.getChildFile ("hard-link.wav");
+    std::error_code linkError;
+    std::filesystem::create_hard_link (std::filesystem::u8path (stereoInput.getFullPathName().toStdString()),
+                                       std::filesystem::u8path (hardLink.getFullPathName().toStdString()), linkError);
+    ASSERT_FALSE (linkError) << linkError.message();
     const auto link = folder.getChildFile ("link.wav");
+#if ! JUCE_WINDOWS
     ASSERT_TRUE (stereoInput.createSymbolicLink (link, true));
+#endif
     juce::AudioBuffer<float> fourChannels (4, 100);
     fourChannels.clear();
     const auto surround = folder.getChildFile ("four.wav");
@@ -137,7 +147,7 @@ TEST_F (RenderToolTest, BadInputGivesOneLineErrorExitCodeAndNoOutput)
         const char* message;
     };
 
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { { "--compress", "48.5", in, out }, 2, "--compress must be between 0 and 48, got 48.5" },
         { { "--compress=-1", in, out }, 2, "--compress must be between 0 and 48" },
         { { "--makeup", "37", in, out }, 2, "--makeup must be between -12 and 36" },
@@ -158,9 +168,11 @@ TEST_F (RenderToolTest, BadInputGivesOneLineErrorExitCodeAndNoOutput)
         { { in, existing.getFullPathName() }, 1, "exists (use --force to replace it)" },
         { { "--force", in, in }, 1, "is the input file" },
         { { "--force", in, folder.getChildFile ("sub/../in.wav").getFullPathName() }, 1, "is the input file" },
-        { { "--force", in, link.getFullPathName() }, 1, "is the input file" },
+        { { "--force", in, hardLink.getFullPathName() }, 1, "is the input file" },
         { { in, folder.getChildFile ("no-such-folder/out.wav").getFullPathName() }, 1, "does not exist" },
     };
+    if (link.exists())
+        cases.push_back ({ { "--force", in, link.getFullPathName() }, 1, "is the input file" });
 
     const auto filesBefore
         = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
@@ -196,7 +208,7 @@ TEST_F (RenderToolTest, RenderedFileEqualsProcessingTheSamplesBlockByBlock)
     };
 
     // Block sizes that do not divide the length, so the short last block is covered too.
-    const Case cases[] = { { &stereoInput, 256, "float" }, { &monoInput, 100, "double" } };
+    std::vector<Case> cases = { { &stereoInput, 256, "float" }, { &monoInput, 100, "double" } };
 
     for (const auto& c : cases)
     {
