@@ -42,8 +42,8 @@ juce::String EditorDriver::typeInto (Point corner, Point readout, float value)
 
     if (! desktop.click (offset (corner, readout)))
         return "the read-out could not be clicked";
-    // In Ardour's VST3 window a click on a read-out is at times not taken (a few in a thousand;
-    // the cause is not found). A person clicks again; such clicks are counted for the report.
+    // In Ardour's VST3 window a click on a read-out is at times not taken (up to 6 of 80 in a
+    // soak run; the cause is not found). A person clicks again; such clicks are counted.
     if (! waitUntil ([&] { return ! lives() || desktop.keyboardIsWithin (window); }, 20ms, std::chrono::seconds (5)))
     {
         ++lost;
