@@ -37,7 +37,7 @@ lv2lint)
     done
     # Without "ui" every test of the window is whitelisted. With it, only the window's reference
     # to fork is: JUCE starts the desktop's browser through it when the settings panel's link is
-    # clicked (see README, "Validators").
+    # clicked (see docs/reliability.md, "Validators").
     ui_uri=$(sed -n 's/^<\(.*#ui\)>$/\1/p' "$bundle/manifest.ttl" | head -1)
     ui=()
     if [ "${2:-}" != ui ]; then
