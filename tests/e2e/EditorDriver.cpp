@@ -40,22 +40,23 @@ juce::String EditorDriver::typeInto (Point corner, Point readout, float value)
     const auto editBox = offset (corner, { readout.x + 14, readout.y });
     auto lives = [this] { return hostLives(); };
 
+    // Open: the edit box shows and the window has the keyboard.
+    auto opened = [&] { return ! lives() || (desktop.isBrighterThan (editBox, editBoxLevel) && desktop.keyboardIsWithin (window)); };
     if (! desktop.click (offset (corner, readout)))
         return "the read-out could not be clicked";
     // In Ardour's VST3 window a click on a read-out is at times not taken (up to 6 of 80 in a
     // soak run; the cause is not found). A person clicks again; such clicks are counted.
-    if (! waitUntil ([&] { return ! lives() || desktop.keyboardIsWithin (window); }, 20ms, std::chrono::seconds (5)))
+    if (! waitUntil (opened, 20ms, std::chrono::seconds (5)))
     {
         ++lost;
         if (! desktop.click (offset (corner, readout)))
             return "the read-out could not be clicked";
     }
-    if (! waitUntil ([&] { return ! lives() || desktop.keyboardIsWithin (window); }, 20ms) || ! lives())
-        return "the plug-in's window never took the keyboard";
-    if (! desktop.xdotool ({ "type", "--delay", "40", juce::String (value, 1).toStdString() }))
+    if (! waitUntil (opened, 20ms) || ! lives())
+        return desktop.keyboardIsWithin (window) ? "no edit box" : "the plug-in's window never took the keyboard";
+    // All of the box's text, in case a second click has put the caret into it.
+    if (! desktop.xdotool ({ "key", "ctrl+a", "type", "--delay", "40", juce::String (value, 1).toStdString() }))
         return "the value could not be typed";
-    if (! waitUntil ([&] { return ! lives() || desktop.isBrighterThan (editBox, editBoxLevel); }, 20ms) || ! lives())
-        return "no edit box";
     if (! desktop.xdotool ({ "key", "Return" }))
         return "Return could not be pressed";
     if (! waitUntil ([&] { return ! lives() || ! desktop.isBrighterThan (editBox, editBoxLevel); }, 20ms) || ! lives())

@@ -32,7 +32,7 @@ public:
     // double-click and drags it, then types both values into their read-outs.
     juce::String workRound (Point corner, int round, float compress, float makeup);
 
-    // Clicks a read-out, waits until its window has the keyboard and the edit box shows, types
+    // Clicks a read-out, waits until the edit box shows and its window has the keyboard, types
     // the value and Return, and waits until the edit box has closed: as a person sees the value
     // taken before going on (a host may take the window away, for its generic view, before the
     // plug-in has read the keys still queued for it).
