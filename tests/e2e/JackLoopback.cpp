@@ -4,6 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "tests/e2e/DummyJackServer.h"
+
+#include <algorithm>
+#include <cmath>
+
 JackLoopback::JackLoopback (const std::string& serverName, juce::AudioBuffer<float> s)
     : signal (std::move (s)), recording (signal.getNumChannels(), signal.getNumSamples())
 {
@@ -104,4 +109,29 @@ int JackLoopback::process (unsigned int numFrames, void* context)
     }
     self.position.store (start + length);
     return 0;
+}
+
+juce::AudioBuffer<float> JackLoopback::testTone()
+{
+    constexpr double sampleRate = DummyJackServer::sampleRate;
+    juce::AudioBuffer<float> audio (2, static_cast<int> (2 * sampleRate));
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            audio.setSample (
+                channel, i,
+                static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate)));
+    return audio;
+}
+
+double JackLoopback::settledLevelDb (const juce::AudioBuffer<float>& audio)
+{
+    std::vector<double> levels;
+    const int period = DummyJackServer::periodFrames;
+    for (int start = static_cast<int> (1.5 * DummyJackServer::sampleRate); start + period <= audio.getNumSamples();
+         start += period)
+        levels.push_back (juce::Decibels::gainToDecibels (audio.getRMSLevel (0, start, period), -200.0f));
+    if (levels.empty())
+        return -200.0;
+    std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
 }

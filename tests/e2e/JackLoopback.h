@@ -20,6 +20,15 @@ public:
 
     bool isOpen() const noexcept { return client != nullptr; }
 
+    // Two seconds of a 1 kHz tone at -6 dBFS in both channels, at the dummy server's rate.
+    static juce::AudioBuffer<float> testTone();
+
+    // The level in dB of the first channel from 1.5 s to the end, when the compressor has
+    // settled, as the median of its periods' RMS levels, so that a period the server dropped on
+    // a loaded machine does not count; output that arrives a period or two after the tone left
+    // does not move it.
+    static double settledLevelDb (const juce::AudioBuffer<float>& audio);
+
     // The names of every port on the server whose name matches the regular expression.
     std::vector<std::string> portsMatching (const std::string& pattern) const;
 

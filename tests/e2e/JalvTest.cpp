@@ -17,31 +17,6 @@ constexpr double sampleRate = DummyJackServer::sampleRate;
 const juce::String stereoUri = ZOLQJR_LV2_URI;
 const std::string clientName = "zolqjr";
 
-// Two seconds of a 1 kHz tone at -6 dBFS in both channels.
-juce::AudioBuffer<float> tone()
-{
-    juce::AudioBuffer<float> audio (2, static_cast<int> (2 * sampleRate));
-    for (int i = 0; i < audio.getNumSamples(); ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            audio.setSample (
-                channel, i,
-                static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate)));
-    return audio;
-}
-
-// The level in dB of the last half second, when the compressor has settled, as the median of
-// its periods' RMS levels, so that a period the server dropped on a loaded machine does not
-// count. jalv's output arrives a period or two after the tone left, which this does not see.
-double settledLevelDb (const juce::AudioBuffer<float>& audio)
-{
-    std::vector<double> levels;
-    const int period = DummyJackServer::periodFrames;
-    for (int start = static_cast<int> (1.5 * sampleRate); start + period <= audio.getNumSamples(); start += period)
-        levels.push_back (juce::Decibels::gainToDecibels (audio.getRMSLevel (0, start, period), -200.0f));
-    std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
-    return levels[levels.size() / 2];
-}
-
 // A state folder as jalv's File > Save leaves one: lilv 0.24's manifest and state files, with
 // the value of every input control port. The plug-in adds nothing of its own: its ports hold
 // everything.
@@ -130,14 +105,14 @@ protected:
     // The settled level of the tone after it went through jalv's plug-in.
     double levelThroughJalv()
     {
-        const auto signal = tone();
+        const auto signal = JackLoopback::testTone();
         JackLoopback loopback (jack->name(), signal);
         if (! loopback.isOpen()
             || ! loopback.start (clientName + ":in_l", clientName + ":in_r", clientName + ":out_l",
                                  clientName + ":out_r"))
             return 1000.0;
         const auto recording = loopback.waitForRecording (60000);
-        return recording.getNumSamples() == signal.getNumSamples() ? settledLevelDb (recording) : 1000.0;
+        return recording.getNumSamples() == signal.getNumSamples() ? JackLoopback::settledLevelDb (recording) : 1000.0;
     }
 
     // Checks that the tone came back as zolqjr-render makes it with the settings, and that the
@@ -146,8 +121,8 @@ protected:
     void expectTheSoundOf (const PluginSettings& settings, const PluginSettings& contrast)
     {
         const double measured = levelThroughJalv();
-        const double expected = settledLevelDb (renderedByTool (tone(), sampleRate, settings, home.path()));
-        const double other = settledLevelDb (renderedByTool (tone(), sampleRate, contrast, home.path()));
+        const double expected = JackLoopback::settledLevelDb (renderedByTool (JackLoopback::testTone(), sampleRate, settings, home.path()));
+        const double other = JackLoopback::settledLevelDb (renderedByTool (JackLoopback::testTone(), sampleRate, contrast, home.path()));
         ASSERT_GT (std::abs (expected - other), 5.0) << "the contrasting settings sound alike";
         EXPECT_NEAR (measured, expected, 0.5) << "the tone came back at " << measured << " dB, the contrast gives "
                                               << other << " dB; jalv said:\n"

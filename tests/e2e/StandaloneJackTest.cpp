@@ -38,31 +38,6 @@ bool writeAppSettings (const juce::File& home, const PluginSettings& settings)
     return file.save();
 }
 
-// Level in dB of a channel between two times, as the median of its periods' RMS levels, so
-// that a period the server dropped on a loaded machine does not count.
-double levelDb (const juce::AudioBuffer<float>& audio, double fromSeconds, double toSeconds)
-{
-    std::vector<double> levels;
-    const int period = DummyJackServer::periodFrames;
-    for (int start = static_cast<int> (fromSeconds * sampleRate); start + period <= toSeconds * sampleRate;
-         start += period)
-        levels.push_back (juce::Decibels::gainToDecibels (audio.getRMSLevel (0, start, period), -200.0f));
-    std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
-    return levels[levels.size() / 2];
-}
-
-// Two seconds of a 1 kHz tone at -6 dBFS in both channels.
-juce::AudioBuffer<float> tone()
-{
-    juce::AudioBuffer<float> audio (2, static_cast<int> (2 * sampleRate));
-    for (int i = 0; i < audio.getNumSamples(); ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            audio.setSample (
-                channel, i,
-                static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate)));
-    return audio;
-}
-
 // The app has opened its JACK device once its outputs reach the server's playback ports.
 bool connected (JackLoopback& loopback, ExternalProgram& app)
 {
@@ -89,9 +64,9 @@ void expectCompressedAs (JackLoopback& loopback, const juce::AudioBuffer<float>&
     const auto uncompressedReference = renderedByTool (input, sampleRate, uncompressed, folder);
     ASSERT_EQ (compressedReference.getNumSamples(), input.getNumSamples());
 
-    const double measured = levelDb (recording, 1.5, 2.0);
-    const double expected = levelDb (compressedReference, 1.5, 2.0);
-    const double atCompress0 = levelDb (uncompressedReference, 1.5, 2.0);
+    const double measured = JackLoopback::settledLevelDb (recording);
+    const double expected = JackLoopback::settledLevelDb (compressedReference);
+    const double atCompress0 = JackLoopback::settledLevelDb (uncompressedReference);
     EXPECT_NEAR (measured, expected, 0.5) << "the tone came back at " << measured << " dB";
     EXPECT_LT (measured, atCompress0 - 5.0) << "COMPRESS 0 gives " << atCompress0 << " dB";
 }
@@ -119,7 +94,7 @@ TEST (StandaloneJack, IsAStereoJackClientAndCompresses)
                                              home.path().getChildFile ("app.log"));
     ASSERT_TRUE (app->started());
 
-    const auto input = tone();
+    const auto input = JackLoopback::testTone();
     JackLoopback loopback (jack.name(), input);
     ASSERT_TRUE (loopback.isOpen());
 
@@ -156,7 +131,7 @@ TEST (StandaloneJack, WindowWorkedRoundAfterRoundThenCompressesAsTyped)
     environment["HOME"] = home.path().getFullPathName().toStdString();
     app = std::make_unique<ExternalProgram> (std::vector<std::string> { ZOLQJR_STANDALONE }, environment,
                                              home.path().getChildFile ("app.log"));
-    const auto input = tone();
+    const auto input = JackLoopback::testTone();
     JackLoopback loopback (jack.name(), input);
     ASSERT_TRUE (loopback.isOpen());
     ASSERT_TRUE (connected (loopback, *app)) << app->logText();
