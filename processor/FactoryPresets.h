@@ -15,7 +15,7 @@ struct Preset
     const char* purpose; // one line, shown beside the name where a host has room for it
     float compress;
     float makeup; // dB
-    int timing;   // index into ParameterTable::timingChoices
+    int timing; // index into ParameterTable::timingChoices
 };
 
 // Provisional values: the settings are chosen by listening and measurement, see the README's table.
