@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -61,8 +62,7 @@ double laneMask (bool on) noexcept
     return mask;
 }
 
-/** Copies every COLOURATION member of the state from its component, and the design of each
-    part with groups of its own, to both channels. */
+/** Copies a colouration part's design from its component to both channels. */
 template <typename Part, typename Component>
 void loadPartDesign (Part& part, const Component& component) noexcept
 {
@@ -73,13 +73,31 @@ void loadPartDesign (Part& part, const Component& component) noexcept
         setBoth (lanes[i], values[i]);
 }
 
+/** Copies the colouration's design to both channels: each member of ColourationDesign from the
+    component that designs it, and the saturators' and the core's designs whole. */
 void loadColouration (FastEngineState& s, const ChannelColouration& c) noexcept
 {
-#define ZOLQJR_SKIP(...)
-#define ZOLQJR_LOAD(name, lanes, source) setBoth (s.name, c.source);
-    ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SKIP, ZOLQJR_SKIP, ZOLQJR_LOAD, ZOLQJR_SKIP, ZOLQJR_SKIP)
-#undef ZOLQJR_SKIP
-#undef ZOLQJR_LOAD
+    const struct
+    {
+        ChannelLanes& lanes;
+        double source;
+    } sources[] = {
+        { s.eqB0, c.inputEq.b0 },
+        { s.eqB1, c.inputEq.b1 },
+        { s.eqB2, c.inputEq.b2 },
+        { s.eqA1, c.inputEq.a1 },
+        { s.eqA2, c.inputEq.a2 },
+        { s.lowShelfCoef, c.lowShelf.coefficient },
+        { s.lowShelfAmount, c.lowShelf.amount },
+        { s.highShelfCoef, c.highShelf.coefficient },
+        { s.highShelfAmount, c.highShelf.amount },
+        { s.dcBlockerCoef, c.dcBlocker.coefficient },
+    };
+    static_assert (static_cast<int> (std::size (sources)) == membersIn<ChannelLanes, ColourationDesign>(), "every member has a source");
+
+    for (const auto& member : sources)
+        setBoth (member.lanes, member.source);
+
     loadPartDesign (s.inputSaturator, c.inputSaturator);
     loadPartDesign (s.transformerCore, c.transformerCore);
     loadPartDesign (s.outputSaturator, c.outputSaturator);

@@ -8,76 +8,141 @@
 #include "dsp/TransformerCore.h"
 
 #include <cmath>
+#include <type_traits>
 
-/** Every lane array of the fast engine's state, each once, with what it holds:
-    - SIGNAL: signal state, carried from sample to sample; must stay finite.
-    - CACHE: signal state that is infinite by design until first computed (1 / 0 before a
-      smoother has moved); must never be NaN.
-    - COLOURATION: a design coefficient copied to both channels from the member of
-      ChannelColouration named third. The saturators and the core keep theirs in groups
-      of their own (PartChannels below), whose members a loop visits.
-    - DESIGN: a design coefficient of the network, loaded from the stage designs.
-    - MASK: a lane mask for the kernels' selects (all bits set or none), not a number.
-    The declarations, the copy from the plain components, the finiteness check and the visit
-    that the tests use all come from this list, so a member cannot be left out of one of them.
-    The second argument is the number of lanes. Channel arrays are [left, right]. Network arrays
-    come in three layouts:
+/** The lanes [left, right] of one member of the colouration, the caches and the readouts. */
+using ChannelLanes = double[2];
+
+/** The lanes of one member of the stage network, in one of three layouts:
     - per stage, for the detectors (they run on the left stages only): [A, C, B, D], the chain
-      starts first (see detectorLane);
+      starts first (see FastEngineState::detectorLane);
     - chain starts, both channels: [A left, A right, C left, C right];
     - chain ends, both channels: [B left, B right, D left, D right]. */
-// clang-format leaves the member lists' hand-aligned columns alone.
-// clang-format off
-#define ZOLQJR_FAST_ENGINE_LANES(SIGNAL, CACHE, COLOURATION, DESIGN, MASK)                                                  \
-    /* presence equaliser */                                                                                                \
-    COLOURATION (eqB0, 2, inputEq.b0) COLOURATION (eqB1, 2, inputEq.b1) COLOURATION (eqB2, 2, inputEq.b2)                            \
-    COLOURATION (eqA1, 2, inputEq.a1) COLOURATION (eqA2, 2, inputEq.a2)                                                     \
-    SIGNAL (eqX1, 2) SIGNAL (eqX2, 2) SIGNAL (eqY1, 2) SIGNAL (eqY2, 2)                                                     \
-    /* 1 / the input saturator's smoothed level as of the smoother's last move */                                          \
-    CACHE (inInverseSmoother, 2)                                                                                            \
-    /* low shelf */                                                                                                         \
-    SIGNAL (lowShelfState, 2) COLOURATION (lowShelfCoef, 2, lowShelf.coefficient)                                           \
-    COLOURATION (lowShelfAmount, 2, lowShelf.amount)                                                                        \
-    /* detectors, per stage */                                                                                              \
-    DESIGN (detB0, 4) DESIGN (detB1, 4) DESIGN (detB2, 4) DESIGN (detA1, 4) DESIGN (detA2, 4)                               \
-    SIGNAL (detX1, 4) SIGNAL (detX2, 4) SIGNAL (detY1, 4) SIGNAL (detY2, 4)                                                 \
-    SIGNAL (envelope, 4)                                                                                                    \
-    /* the raised-cosine weight of the current attack coefficient, used while the envelope rises */                        \
-    SIGNAL (attackWeight, 4) SIGNAL (releaseCoef, 4)                                                                        \
-    /* programme-dependent times, per stage: the reduction share g of the last sample, and each */                         \
-    /* time in samples as g slope + offset, between its lengths at no and at full reduction */                              \
-    SIGNAL (lastReductionShare, 4)                                                                                          \
-    DESIGN (attackSlope, 4) DESIGN (attackOffset, 4) DESIGN (releaseSlope, 4) DESIGN (releaseOffset, 4)                     \
-    /* the same for updateSecondChainTimes' lanes: the attacks of stages C and D, then their releases */                   \
-    DESIGN (secondChainSlope, 4) DESIGN (secondChainOffset, 4)                                                              \
-    /* all bits set in a lane whose stage has a progressive attack or release */                                           \
-    MASK (progressiveAttackMask, 4) MASK (progressiveReleaseMask, 4)                                                        \
-    /* gain cells */                                                                                                        \
-    DESIGN (startInputGain, 4) DESIGN (endCompensation, 4) DESIGN (endInputGain, 4)                                         \
-    SIGNAL (startLastOutput, 4) SIGNAL (endLastOutput, 4) SIGNAL (startFeedback, 4) SIGNAL (endFeedback, 4)                 \
-    SIGNAL (feedbackHighPassState, 4) DESIGN (feedbackHighPassCoef, 4)                                                      \
-    /* 1 / the output saturator's smoothed level as of the smoother's last move; high shelf and DC blocker */              \
-    CACHE (outInverseSmoother, 2)                                                                                           \
-    SIGNAL (highShelfState, 2) COLOURATION (highShelfCoef, 2, highShelf.coefficient)                                        \
-    COLOURATION (highShelfAmount, 2, highShelf.amount)                                                                      \
-    SIGNAL (dcBlockerState, 2) COLOURATION (dcBlockerCoef, 2, dcBlocker.coefficient)                                        \
-    /* readouts */                                                                                                          \
-    SIGNAL (networkOutput, 2) SIGNAL (finalOutput, 2)
-// clang-format on
+using NetworkLanes = double[4];
 
-/** The single numbers of the state, likewise, with their value at construction. */
-// clang-format off
-#define ZOLQJR_FAST_ENGINE_SCALARS(SIGNAL, DESIGN)                                                                          \
-    DESIGN (muScale, 0.0)                                                                                                   \
-    /* ln (reductionWeight / kp), and the reduction share g of a cell whose input is silent */                              \
-    DESIGN (logReductionScale, 0.0) DESIGN (silentReductionShare, 0.0)                                                      \
-    DESIGN (gridFeedback, 0.0) DESIGN (kp, 0.0) DESIGN (inverseKp, 0.0) DESIGN (gridBias, 0.0) DESIGN (kvb, 0.0)            \
-    DESIGN (compensationB, 0.0) DESIGN (compensationD, 0.0) DESIGN (driftDepth, 0.0)                                        \
-    SIGNAL (gain, 0.0) DESIGN (outputScale, Model::outputScale)
-// clang-format on
+/** What the members of a group hold, for the finiteness check:
+    - signal: signal state, carried from sample to sample; must stay finite;
+    - cache: signal state that is infinite by design until first computed; must never be NaN;
+    - colouration: a design coefficient of the colouration, both channels alike;
+    - design: a design coefficient of the network;
+    - mask: a lane mask for the kernels' selects (all bits set or none), not a number. */
+enum class MemberKind
+{
+    signal,
+    cache,
+    colouration,
+    design,
+    mask
+};
 
-/** The lanes [left, right] of one member of a colouration part. */
-using ChannelLanes = double[2];
+// The state's members come in groups: plain structs whose members all have one kind and one
+// width. A loop over a group's members (MemberGroup.h) checks them, so none can be left out of
+// the check. Each group is aligned to its members' width, so every member is too, and the kernels
+// load them straight into vector registers.
+
+/** The colouration's coefficients, copied from ChannelColouration (see loadColouration for the
+    source of each). The saturators and the core keep theirs in groups of their own
+    (PartChannels below). */
+struct alignas (16) ColourationDesign
+{
+    static constexpr auto kind = MemberKind::colouration;
+    static constexpr const char* name = "colourationDesign";
+
+    // presence equaliser
+    ChannelLanes eqB0 {}, eqB1 {}, eqB2 {}, eqA1 {}, eqA2 {};
+    ChannelLanes lowShelfCoef {}, lowShelfAmount {};
+    ChannelLanes highShelfCoef {}, highShelfAmount {};
+    ChannelLanes dcBlockerCoef {};
+};
+
+/** The colouration's signal state and the readouts. */
+struct alignas (16) ChannelSignal
+{
+    static constexpr auto kind = MemberKind::signal;
+    static constexpr const char* name = "channelSignal";
+
+    ChannelLanes eqX1 {}, eqX2 {}, eqY1 {}, eqY2 {};
+    ChannelLanes lowShelfState {}, highShelfState {}, dcBlockerState {};
+    ChannelLanes networkOutput {}, finalOutput {};
+};
+
+struct alignas (16) ChannelCaches
+{
+    static constexpr auto kind = MemberKind::cache;
+    static constexpr const char* name = "channelCaches";
+
+    /** 1 / each saturator's smoothed level as of its smoother's last move (1 / 0 before it has
+        moved). */
+    ChannelLanes inInverseSmoother { HUGE_VAL, HUGE_VAL }, outInverseSmoother { HUGE_VAL, HUGE_VAL };
+};
+
+/** The network's coefficients, loaded from the stage designs. */
+struct alignas (32) NetworkDesign
+{
+    static constexpr auto kind = MemberKind::design;
+    static constexpr const char* name = "networkDesign";
+
+    // detectors, per stage
+    NetworkLanes detB0 {}, detB1 {}, detB2 {}, detA1 {}, detA2 {};
+    // programme-dependent times, per stage: each time in samples as g slope + offset, between its
+    // lengths at no and at full reduction (g: the reduction share of the last sample)
+    NetworkLanes attackSlope {}, attackOffset {}, releaseSlope {}, releaseOffset {};
+    // the same for updateSecondChainTimes' lanes: the attacks of stages C and D, then their releases
+    NetworkLanes secondChainSlope {}, secondChainOffset {};
+    // gain cells
+    NetworkLanes startInputGain {}, endCompensation {}, endInputGain {};
+    NetworkLanes feedbackHighPassCoef {};
+};
+
+struct alignas (32) NetworkSignal
+{
+    static constexpr auto kind = MemberKind::signal;
+    static constexpr const char* name = "networkSignal";
+
+    // detectors, per stage
+    NetworkLanes detX1 {}, detX2 {}, detY1 {}, detY2 {};
+    NetworkLanes envelope {};
+    /** The raised-cosine weight of the current attack coefficient, used while the envelope rises. */
+    NetworkLanes attackWeight {};
+    NetworkLanes releaseCoef {};
+    /** The reduction share g of the last sample. */
+    NetworkLanes lastReductionShare {};
+    // gain cells
+    NetworkLanes startLastOutput {}, endLastOutput {}, startFeedback {}, endFeedback {};
+    NetworkLanes feedbackHighPassState {};
+};
+
+/** All bits set in a lane whose stage has a progressive attack or release. */
+struct alignas (32) NetworkMasks
+{
+    static constexpr auto kind = MemberKind::mask;
+    static constexpr const char* name = "networkMasks";
+
+    NetworkLanes progressiveAttackMask {}, progressiveReleaseMask {};
+};
+
+/** The network's single coefficients. */
+struct ScalarDesign
+{
+    static constexpr auto kind = MemberKind::design;
+    static constexpr const char* name = "scalarDesign";
+
+    double muScale = 0.0;
+    /** ln (reductionWeight / kp), and the reduction share g of a cell whose input is silent. */
+    double logReductionScale = 0.0, silentReductionShare = 0.0;
+    double gridFeedback = 0.0, kp = 0.0, inverseKp = 0.0, gridBias = 0.0, kvb = 0.0;
+    double compensationB = 0.0, compensationD = 0.0, driftDepth = 0.0;
+    double outputScale = Model::outputScale;
+};
+
+struct ScalarSignal
+{
+    static constexpr auto kind = MemberKind::signal;
+    static constexpr const char* name = "scalarSignal";
+
+    /** The network's gain readout. */
+    double gain = 0.0;
+};
 
 /** A colouration part's groups (its design and its signal state) as channel lanes. */
 template <template <typename> class Design, template <typename> class Signal>
@@ -87,36 +152,45 @@ struct PartChannels
     alignas (16) Signal<ChannelLanes> signal {};
 };
 
+/** One object made of the groups, which knows them from this one list. */
+template <typename... Groups>
+struct GroupsOf : Groups...
+{
+    /** Calls visit ("", group, values, count, kind) for each group, as one run of count doubles. */
+    template <typename State, typename Visit>
+    static void visitGroups (State& state, Visit& visit) noexcept
+    {
+        (visit ("", Groups::name, membersOf<double> (groupOf<Groups> (state)), membersIn<double, Groups>(), Groups::kind), ...);
+    }
+
+    /** The state's group of type Group, const where the state is. */
+    template <typename Group, typename State>
+    static auto& groupOf (State& state) noexcept
+    {
+        return static_cast<std::conditional_t<std::is_const_v<State>, const Group, Group>&> (state);
+    }
+};
+
 /** Every coefficient and signal state the fast engine's kernels touch per sample, as plain lane
-    arrays so that the kernels load them straight into vector registers. A mono kernel reads and
-    writes only the left lanes, so the right-channel state stays as it was, exactly as in the
-    plain engine. */
-struct FastEngineState
+    arrays so that the kernels load them straight into vector registers. The state is made of
+    its groups, the widest first so that no padding falls between them: a kernel names a member
+    plainly (s.eqB0), and the finiteness check visits it through its group. A new lane array
+    goes into the group of its kind and width, where the check finds it.
+    A mono kernel reads and writes only the left lanes, so the right-channel state stays as it
+    was, exactly as in the plain engine. */
+struct FastEngineState : GroupsOf<NetworkDesign,
+                                  NetworkSignal,
+                                  NetworkMasks,
+                                  ColourationDesign,
+                                  ChannelSignal,
+                                  ChannelCaches,
+                                  ScalarDesign,
+                                  ScalarSignal>
 {
     /** Where stage A, B, C or D sits in the per-stage arrays. */
     static constexpr int detectorLane (int stage) noexcept { return stage == 0 ? 0 : (stage == 1 ? 2 : (stage == 2 ? 1 : 3)); }
 
-    enum class Kind
-    {
-        signal,
-        cache,
-        colouration,
-        design,
-        mask
-    };
-
-#define ZOLQJR_LANES(name, lanes, ...) alignas (8 * lanes) double name[lanes] {};
-// clang-format off
-#define ZOLQJR_CACHE_LANES(name, lanes)                                                                                     \
-    static_assert (lanes == 2, "a cache starts infinite in both channel lanes");                                            \
-    alignas (8 * lanes) double name[lanes] { HUGE_VAL, HUGE_VAL };
-// clang-format on
-#define ZOLQJR_SCALAR(name, initial) double name = initial;
-    ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_LANES, ZOLQJR_CACHE_LANES, ZOLQJR_LANES, ZOLQJR_LANES, ZOLQJR_LANES)
-    ZOLQJR_FAST_ENGINE_SCALARS (ZOLQJR_SCALAR, ZOLQJR_SCALAR)
-#undef ZOLQJR_LANES
-#undef ZOLQJR_CACHE_LANES
-#undef ZOLQJR_SCALAR
+    using Kind = MemberKind;
 
     PartChannels<InputSaturatorDesign, InputSaturatorSignal> inputSaturator;
     PartChannels<TransformerCoreDesign, TransformerCoreSignal> transformerCore;
@@ -129,33 +203,19 @@ struct FastEngineState
     /** Set by every sample; tells the next set-up that the stages have moved since the last. */
     bool advancedSinceSetup = false;
 
-    /** Calls visit (part, name, values, count, kind) for every member of the lists above and
-        for each colouration part's two groups; part is the part's name, or empty. */
+    /** Calls visit (part, group, values, count, kind) for every group of the state and for each
+        colouration part's two groups, each as one run of count doubles; part is the colouration
+        part's name, or empty. */
     template <typename State, typename Visit>
     static void forEachMember (State& state, Visit&& visit) noexcept
     {
-#define ZOLQJR_SIGNAL(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::signal);
-#define ZOLQJR_CACHE(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::cache);
-#define ZOLQJR_COLOURATION(name, lanes, source) visit ("", #name, &state.name[0], lanes, Kind::colouration);
-#define ZOLQJR_DESIGN(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::design);
-#define ZOLQJR_MASK(name, lanes) visit ("", #name, &state.name[0], lanes, Kind::mask);
-#define ZOLQJR_SIGNAL_SCALAR(name, initial) visit ("", #name, &state.name, 1, Kind::signal);
-#define ZOLQJR_DESIGN_SCALAR(name, initial) visit ("", #name, &state.name, 1, Kind::design);
-        ZOLQJR_FAST_ENGINE_LANES (ZOLQJR_SIGNAL, ZOLQJR_CACHE, ZOLQJR_COLOURATION, ZOLQJR_DESIGN, ZOLQJR_MASK)
-        ZOLQJR_FAST_ENGINE_SCALARS (ZOLQJR_SIGNAL_SCALAR, ZOLQJR_DESIGN_SCALAR)
+        visitGroups (state, visit);
         visitPart (state.inputSaturator, "inputSaturator", visit);
         visitPart (state.transformerCore, "transformerCore", visit);
         visitPart (state.outputSaturator, "outputSaturator", visit);
-#undef ZOLQJR_SIGNAL
-#undef ZOLQJR_CACHE
-#undef ZOLQJR_COLOURATION
-#undef ZOLQJR_DESIGN
-#undef ZOLQJR_MASK
-#undef ZOLQJR_SIGNAL_SCALAR
-#undef ZOLQJR_DESIGN_SCALAR
     }
 
-    /** A colouration part's design and signal state, each as one run of lanes. */
+    /** A colouration part's design and signal state. */
     template <typename Part, typename Visit>
     static void visitPart (Part& part, const char* name, Visit& visit) noexcept
     {
