@@ -231,7 +231,8 @@ void AudioPath::recoverFromNonFiniteState() noexcept
         engine.setup (block.timing, block.sampleRate, block.amount);
     }
 
-    const bool metersFinite = allFinite ({ grMeterValue, outputEnvelope, grMeterFilter.envelope, outputMeterFilter.envelope })
+    const bool metersFinite = allFinite ({ grMeterValue, outputEnvelope, grMeterFilter.envelope,
+                                           outputMeterFilter.envelope })
                               && grMeterFilter.filter.isFinite() && outputMeterFilter.filter.isFinite();
     if (! metersFinite)
     {

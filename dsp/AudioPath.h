@@ -13,8 +13,9 @@
 /** Everything the plug-in does to a block of audio around the compressor engine: make-up
     smoothing, the fade gain, the multiplicative hiss, the bypass crossfade and the two meter
     readings. The fade climbs from 0 only before the first prepare (); prepare () sets it to 1,
-    and the next sample leaves it at 1.0001 for good. Host buffers of either precision are read as double and written back in
-    their own precision. Nothing here is ever reset after construction. */
+    and the next sample leaves it at 1.0001 for good. Host buffers of either precision are read
+    as double and written back in their own precision. Nothing here is ever reset after
+    construction. */
 class AudioPath
 {
 public:

@@ -32,7 +32,10 @@ struct ChannelColouration
     }
 
     /** Behind it: output saturator, high shelf and DC blocker. */
-    double processBack (double x) noexcept { return dcBlocker.highPass (highShelf.highShelf (outputSaturator.process (x))); }
+    double processBack (double x) noexcept
+    {
+        return dcBlocker.highPass (highShelf.highShelf (outputSaturator.process (x)));
+    }
 
     bool isFinite() const noexcept;
 };

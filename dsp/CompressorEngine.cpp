@@ -83,13 +83,15 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
                 feedback[ch][s] = feedbackHighPass[ch][s].highPass (feedback[ch][s]);
 
         // linked stereo: the left stage's detector hears both channels and sets mu for both
-        const double detectorInput = numChannels == 1 ? feedback[0][s] : linkedFeedback (feedback[0][s], feedback[1][s]);
+        const double detectorInput = numChannels == 1 ? feedback[0][s]
+                                                      : linkedFeedback (feedback[0][s], feedback[1][s]);
         const double mu = stages[0][s].detect (detectorInput);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const double plate = startsChain ? firstStagePlate (x[ch], stageInputGain[s])
-                                             : secondStagePlate (y[ch][s - 1], stageCompensation[s - 1], stageInputGain[s]);
+            const double plate = startsChain
+                                     ? firstStagePlate (x[ch], stageInputGain[s])
+                                     : secondStagePlate (y[ch][s - 1], stageCompensation[s - 1], stageInputGain[s]);
             y[ch][s] = stages[ch][s].amplify (plate, mu);
         }
 
@@ -101,7 +103,8 @@ void CompressorEngine::processNetwork (const double* x, int numChannels) noexcep
     }
 
     for (int ch = 0; ch < numChannels; ++ch)
-        networkOutput[ch] = mixChains (y[ch][stageB], stageCompensation[stageB], y[ch][stageD], stageCompensation[stageD]);
+        networkOutput[ch] = mixChains (y[ch][stageB], stageCompensation[stageB],
+                                       y[ch][stageD], stageCompensation[stageD]);
 
     gain = networkGain (x, networkOutput, numChannels);
 }

@@ -30,7 +30,8 @@ public:
     double processStereo (double xL, double xR) noexcept;
 
     /** processMono or processStereo frame by frame, as FastCompressorEngine::processBlock. */
-    void processBlock (int numChannels, const double* const* input, double* const* output, double* gains, int numFrames) noexcept;
+    void processBlock (int numChannels, const double* const* input, double* const* output, double* gains,
+                       int numFrames) noexcept;
 
     double getGain() const noexcept { return gain; }
     double getRightOutput() const noexcept { return finalOutput[1] * outputScale; }

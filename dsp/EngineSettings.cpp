@@ -78,5 +78,6 @@ EngineSettings EngineSettings::derive (Timing timingPosition, double sampleRate,
 
 void EngineSettings::configureStage (VariMuStage& stage, int index) const noexcept
 {
-    stage.configure (sampleRate, attackMs, releaseMs, autoReleaseMs, progressiveAttack[index], progressiveRelease[index]);
+    stage.configure (sampleRate, attackMs, releaseMs, autoReleaseMs,
+                     progressiveAttack[index], progressiveRelease[index]);
 }

@@ -29,7 +29,8 @@ bool processorRuns (FastCompressorEngine::InstructionSet set) noexcept
     #else
     constexpr bool hasAvx512 = false;
     #endif
-    return set == InstructionSet::portable || (set == InstructionSet::avx2 && hasAvx2) || (set == InstructionSet::avx512 && hasAvx512);
+    return set == InstructionSet::portable || (set == InstructionSet::avx2 && hasAvx2)
+           || (set == InstructionSet::avx512 && hasAvx512);
 #else
     return set == InstructionSet::portable;
 #endif
@@ -93,7 +94,8 @@ void loadColouration (FastEngineState& s, const ChannelColouration& c) noexcept
         { s.highShelfAmount, c.highShelf.amount },
         { s.dcBlockerCoef, c.dcBlocker.coefficient },
     };
-    static_assert (static_cast<int> (std::size (sources)) == membersIn<ChannelLanes, ColourationDesign>(), "every member has a source");
+    static_assert (static_cast<int> (std::size (sources)) == membersIn<ChannelLanes, ColourationDesign>(),
+                   "every member has a source");
 
     for (const auto& member : sources)
         setBoth (member.lanes, member.source);
@@ -259,9 +261,14 @@ void FastCompressorEngine::loadStageDesigns() noexcept
         state.secondChainOffset[2 + i] = state.releaseOffset[lane];
     }
 
-    const auto progressive = [this] (int s) { return stageDesigns[s].progressiveAttack && stageDesigns[s].progressiveRelease; };
-    const auto fixed = [this] (int s) { return ! stageDesigns[s].progressiveAttack && ! stageDesigns[s].progressiveRelease; };
-    state.onlySecondChainUpdatesTimes = fixed (stageA) && fixed (stageB) && progressive (stageC) && progressive (stageD);
+    const auto progressive = [this] (int s) {
+        return stageDesigns[s].progressiveAttack && stageDesigns[s].progressiveRelease;
+    };
+    const auto fixed = [this] (int s) {
+        return ! stageDesigns[s].progressiveAttack && ! stageDesigns[s].progressiveRelease;
+    };
+    state.onlySecondChainUpdatesTimes = fixed (stageA) && fixed (stageB)
+                                        && progressive (stageC) && progressive (stageD);
 
     // these are the same for every stage
     const auto& stage = stageDesigns[0];

@@ -59,7 +59,8 @@ public:
     /** The same as processMono or processStereo frame by frame, only faster: input and output
         hold numChannels (1 or 2) channel pointers, gains receives getGain () of every frame.
         Output may be the input. */
-    void processBlock (int numChannels, const double* const* input, double* const* output, double* gains, int numFrames) noexcept
+    void processBlock (int numChannels, const double* const* input, double* const* output, double* gains,
+                       int numFrames) noexcept
     {
         (numChannels == 2 ? kernels->stereoBlock : kernels->monoBlock) (state, input, output, gains, numFrames);
     }

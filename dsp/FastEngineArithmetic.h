@@ -47,7 +47,9 @@ template <typename V>
 inline V curveBySide (MaskOf<V> positive, V r, V soft) noexcept
 {
     const auto rational = rationalCurveParts (r);
-    return lanes::select<V> (positive, rational.first, soft) / lanes::select<V> (positive, rational.second, lanes::squareRoot (lanes::mulAdd (soft, soft, lanes::broadcast<V> (1.0))));
+    return lanes::select<V> (positive, rational.first, soft)
+           / lanes::select<V> (positive, rational.second,
+                               lanes::squareRoot (lanes::mulAdd (soft, soft, lanes::broadcast<V> (1.0))));
 }
 
 /** a / b and c / d of channel lanes in one division: in stereo as one four-lane vector, in mono
@@ -94,17 +96,20 @@ struct FastEngineArithmetic
     }
 
     /** Both of the input saturator's curves in one division. */
-    static LanePair<Double2> sidedCurves (MaskOf<Double2> positive, Double2 rA, Double2 softA, Double2 rB, Double2 softB) noexcept
+    static LanePair<Double2> sidedCurves (MaskOf<Double2> positive, Double2 rA, Double2 softA,
+                                          Double2 rB, Double2 softB) noexcept
     {
         if constexpr (numChannels == 2)
         {
-            const Double4 curves = curveBySide (lanes::join (positive, positive), lanes::join (rA, rB), lanes::join (softA, softB));
+            const Double4 curves = curveBySide (lanes::join (positive, positive), lanes::join (rA, rB),
+                                                lanes::join (softA, softB));
             return { lanes::lowHalf (curves), lanes::highHalf (curves) };
         }
         else
         {
             // one lane per curve input: half the divider's work of a four-lane vector
-            const Double2 curves = curveBySide (__builtin_shufflevector (positive, positive, 0, 0), __builtin_shufflevector (rA, rB, 0, 2),
+            const Double2 curves = curveBySide (__builtin_shufflevector (positive, positive, 0, 0),
+                                                __builtin_shufflevector (rA, rB, 0, 2),
                                                 __builtin_shufflevector (softA, softB, 0, 2));
             return { __builtin_shufflevector (curves, curves, 0, 0), __builtin_shufflevector (curves, curves, 1, 1) };
         }
@@ -124,7 +129,8 @@ struct FastEngineArithmetic
         // 0.309 is 1 - 0.691 as written (the difference computed in binary is an ulp away)
         constexpr double rShare = permeabilityWeight + 0.309 * permeabilityFollow;
         constexpr double oldShare = 0.309 * (1.0 - permeabilityFollow);
-        return divideTwice<numChannels> (rn, rd, rd, lanes::mulAdd (rn, lanes::broadcast<Double2> (rShare), (oldAverage * oldShare) * rd));
+        return divideTwice<numChannels> (
+            rn, rd, rd, lanes::mulAdd (rn, lanes::broadcast<Double2> (rShare), (oldAverage * oldShare) * rd));
     }
 
     /** The core's output computed from its undriven input: the drive that the model multiplies in

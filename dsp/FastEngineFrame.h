@@ -76,15 +76,22 @@ inline Double2 processFront (FastEngineState& s, Double2 x) noexcept
 {
     const auto channels = [] (const double* p) { return loadChannels<numChannels> (p); };
     Double2 x1 = channels (s.eqX1), x2 = channels (s.eqX2), y1 = channels (s.eqY1), y2 = channels (s.eqY2);
-    const Double2 eq = directFormStep (x, channels (s.eqB0), channels (s.eqB1), channels (s.eqB2), channels (s.eqA1), channels (s.eqA2), x1, x2, y1, y2);
+    const Double2 eq = directFormStep (x, channels (s.eqB0), channels (s.eqB1), channels (s.eqB2),
+                                       channels (s.eqA1), channels (s.eqA2), x1, x2, y1, y2);
     storeChannels<numChannels> (s.eqX2, x2);
     storeChannels<numChannels> (s.eqX1, x1);
     storeChannels<numChannels> (s.eqY2, y2);
     storeChannels<numChannels> (s.eqY1, y1);
 
-    const Double2 saturated = runPart<numChannels> (s.inputSaturator, [&] (const auto& design, auto& signal) { return saturateInput (design, signal, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother }); });
-    const Double2 shelved = runOnePole<numChannels> (s.lowShelfState, [&] (Double2& state) { return onePoleLowShelf (state, saturated, channels (s.lowShelfCoef), channels (s.lowShelfAmount)); });
-    return runPart<numChannels> (s.transformerCore, [&] (const auto& design, auto& signal) { return saturateCore (design, signal, shelved, FastEngineArithmetic<numChannels> { nullptr }); });
+    const Double2 saturated = runPart<numChannels> (s.inputSaturator, [&] (const auto& design, auto& signal) {
+        return saturateInput (design, signal, eq, FastEngineArithmetic<numChannels> { s.inInverseSmoother });
+    });
+    const Double2 shelved = runOnePole<numChannels> (s.lowShelfState, [&] (Double2& state) {
+        return onePoleLowShelf (state, saturated, channels (s.lowShelfCoef), channels (s.lowShelfAmount));
+    });
+    return runPart<numChannels> (s.transformerCore, [&] (const auto& design, auto& signal) {
+        return saturateCore (design, signal, shelved, FastEngineArithmetic<numChannels> { nullptr });
+    });
 }
 
 /** Output saturator with its slew limiter, high shelf and DC blocker of both channels. */
@@ -92,9 +99,16 @@ template <int numChannels>
 inline void processBack (FastEngineState& s, Double2 x) noexcept
 {
     const auto channels = [] (const double* p) { return loadChannels<numChannels> (p); };
-    const Double2 saturated = runPart<numChannels> (s.outputSaturator, [&] (const auto& design, auto& signal) { return saturateOutput (design, signal, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother }); });
-    const Double2 shelved = runOnePole<numChannels> (s.highShelfState, [&] (Double2& state) { return onePoleHighShelf (state, saturated, channels (s.highShelfCoef), channels (s.highShelfAmount)); });
-    storeChannels<numChannels> (s.finalOutput, runOnePole<numChannels> (s.dcBlockerState, [&] (Double2& state) { return onePoleHighPass (state, shelved, channels (s.dcBlockerCoef)); }));
+    const Double2 saturated = runPart<numChannels> (s.outputSaturator, [&] (const auto& design, auto& signal) {
+        return saturateOutput (design, signal, x, FastEngineArithmetic<numChannels> { s.outInverseSmoother });
+    });
+    const Double2 shelved = runOnePole<numChannels> (s.highShelfState, [&] (Double2& state) {
+        return onePoleHighShelf (state, saturated, channels (s.highShelfCoef), channels (s.highShelfAmount));
+    });
+    const Double2 dcBlocked = runOnePole<numChannels> (s.dcBlockerState, [&] (Double2& state) {
+        return onePoleHighPass (state, shelved, channels (s.dcBlockerCoef));
+    });
+    storeChannels<numChannels> (s.finalOutput, dcBlocked);
 }
 
 template <int numChannels>
@@ -110,7 +124,8 @@ __attribute__ ((flatten)) void processFrame (FastEngineState& s, double left, do
     network frame by frame, then the back. The same bits as processBlock, and faster where the
     processor gains little from overlapping the passes (the portable kernel's narrow vectors). */
 template <int numChannels>
-__attribute__ ((flatten)) void processBlockInPasses (FastEngineState& s, const double* const* input, double* const* output, double* gains, int numFrames) noexcept
+__attribute__ ((flatten)) void processBlockInPasses (FastEngineState& s, const double* const* input,
+                                                     double* const* output, double* gains, int numFrames) noexcept
 {
     constexpr int chunkLength = 32;
     alignas (16) double networkInput[chunkLength][2];
@@ -166,7 +181,8 @@ __attribute__ ((flatten)) void processBlockInPasses (FastEngineState& s, const d
     the last chunk's back after them; a shorter last chunk has fewer steps, after which the
     back of the chunk before it runs to its end. */
 template <int numChannels>
-__attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* const* input, double* const* output, double* gains, int numFrames) noexcept
+__attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* const* input,
+                                             double* const* output, double* gains, int numFrames) noexcept
 {
     constexpr int chunkLength = 32;
     // two of each, by chunk parity: one being filled while the other is used
@@ -196,7 +212,9 @@ __attribute__ ((flatten)) void processBlock (FastEngineState& s, const double* c
         return;
 
     const int numChunks = (numFrames + chunkLength - 1) / chunkLength;
-    const auto lengthOf = [&] (int chunk) { return chunk < numChunks - 1 ? chunkLength : numFrames - chunk * chunkLength; };
+    const auto lengthOf = [&] (int chunk) {
+        return chunk < numChunks - 1 ? chunkLength : numFrames - chunk * chunkLength;
+    };
 
     for (int i = 0; i < lengthOf (0); ++i)
         front (i, networkInput[0][i]);

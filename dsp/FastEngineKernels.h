@@ -9,8 +9,9 @@ struct FastEngineKernels
     void (*stereo) (FastEngineState&, double left, double right) noexcept;
     /** input and output hold one channel pointer (mono) or two (stereo); gains receives the
         network's gain readout of every frame. */
-    void (*monoBlock) (FastEngineState&, const double* const* input, double* const* output, double* gains, int numFrames) noexcept;
-    void (*stereoBlock) (FastEngineState&, const double* const* input, double* const* output, double* gains, int numFrames) noexcept;
+    using Block = void (*) (FastEngineState&, const double* const* input, double* const* output, double* gains,
+                            int numFrames) noexcept;
+    Block monoBlock, stereoBlock;
 };
 
 /** Runs on any processor the project builds for (SSE2 on x86-64, NEON on ARM64). */

@@ -6,4 +6,5 @@
 
 #include "dsp/FastEngineFrame.h"
 
-const FastEngineKernels avx2FastEngineKernels { &processFrame<1>, &processFrame<2>, &processBlock<1>, &processBlock<2> };
+const FastEngineKernels avx2FastEngineKernels { &processFrame<1>, &processFrame<2>,
+                                                &processBlock<1>, &processBlock<2> };

@@ -4,4 +4,5 @@
 
 // The portable kernel runs blocks in plain passes: with its two-lane vectors the skewed
 // schedule's overlap costs more than it gains.
-const FastEngineKernels portableFastEngineKernels { &processFrame<1>, &processFrame<2>, &processBlockInPasses<1>, &processBlockInPasses<2> };
+const FastEngineKernels portableFastEngineKernels { &processFrame<1>, &processFrame<2>,
+                                                    &processBlockInPasses<1>, &processBlockInPasses<2> };

@@ -160,7 +160,13 @@ struct GroupsOf : Groups...
     template <typename State, typename Visit>
     static void visitGroups (State& state, Visit& visit) noexcept
     {
-        (visit ("", Groups::name, membersOf<double> (groupOf<Groups> (state)), membersIn<double, Groups>(), Groups::kind), ...);
+        (visitGroup (groupOf<Groups> (state), visit), ...);
+    }
+
+    template <typename Group, typename Visit>
+    static void visitGroup (Group& group, Visit& visit) noexcept
+    {
+        visit ("", Group::name, membersOf<double> (group), membersIn<double, Group>(), Group::kind);
     }
 
     /** The state's group of type Group, const where the state is. */
@@ -188,7 +194,10 @@ struct FastEngineState : GroupsOf<NetworkDesign,
                                   ScalarSignal>
 {
     /** Where stage A, B, C or D sits in the per-stage arrays. */
-    static constexpr int detectorLane (int stage) noexcept { return stage == 0 ? 0 : (stage == 1 ? 2 : (stage == 2 ? 1 : 3)); }
+    static constexpr int detectorLane (int stage) noexcept
+    {
+        return stage == 0 ? 0 : (stage == 1 ? 2 : (stage == 2 ? 1 : 3));
+    }
 
     using Kind = MemberKind;
 
@@ -219,8 +228,10 @@ struct FastEngineState : GroupsOf<NetworkDesign,
     template <typename Part, typename Visit>
     static void visitPart (Part& part, const char* name, Visit& visit) noexcept
     {
-        visit (name, "design", membersOf<double> (part.design), membersIn<double, decltype (part.design)>(), Kind::colouration);
-        visit (name, "signal", membersOf<double> (part.signal), membersIn<double, decltype (part.signal)>(), Kind::signal);
+        using Design = decltype (part.design);
+        using Signal = decltype (part.signal);
+        visit (name, "design", membersOf<double> (part.design), membersIn<double, Design>(), Kind::colouration);
+        visit (name, "signal", membersOf<double> (part.signal), membersIn<double, Signal>(), Kind::signal);
     }
 
     /** False once a NaN has reached any member, or an infinity any member but a cache (the
@@ -231,7 +242,8 @@ struct FastEngineState : GroupsOf<NetworkDesign,
         forEachMember (*this,
                        [&finite] (const char*, const char*, const double* values, int count, Kind kind) {
                            for (int i = 0; i < count; ++i)
-                               if (kind == Kind::cache ? std::isnan (values[i]) : (kind != Kind::mask && ! std::isfinite (values[i])))
+                               if (kind == Kind::cache ? std::isnan (values[i])
+                                                       : (kind != Kind::mask && ! std::isfinite (values[i])))
                                    finite = false;
                        });
         return finite;

@@ -26,11 +26,13 @@ struct InputSaturatorSignal
 
 namespace
 {
-/** One sample of the input saturator on any lane type: arithmetic supplies the curves and the division by the smoothed level (InputSaturator.cpp for
-    the model itself). Two trackers follow the first curve's output and feed back into the
-    curves, so the transfer depends on the recent programme. */
+/** One sample of the input saturator on any lane type: arithmetic supplies the curves and the
+    division by the smoothed level (InputSaturator.cpp for the model itself). Two trackers follow
+    the first curve's output and feed back into the curves, so the transfer depends on the recent
+    programme. */
 template <typename V, typename Arithmetic>
-inline V saturateInput (const InputSaturatorDesign<V>& design, InputSaturatorSignal<V>& signal, V x, const Arithmetic& arithmetic) noexcept
+inline V saturateInput (const InputSaturatorDesign<V>& design, InputSaturatorSignal<V>& signal, V x,
+                        const Arithmetic& arithmetic) noexcept
 {
     // the smoother moves before it divides, so it is never 0 there
     const V previous = signal.smoother;
@@ -39,7 +41,9 @@ inline V saturateInput (const InputSaturatorDesign<V>& design, InputSaturatorSig
 
     const V a = lanes::magnitude (xs);
     signal.peak = lanes::select (a > signal.peak, a, lanes::mulAdd (signal.peak - a, design.peakRelease, a));
-    const V k = lanes::minOrFirst (lanes::splat<V> (1.0), lanes::mulAdd (signal.peak * design.trackCoef, lanes::splat<V> (100.0), design.trackCoef));
+    const V k = lanes::minOrFirst (lanes::splat<V> (1.0),
+                                   lanes::mulAdd (signal.peak * design.trackCoef, lanes::splat<V> (100.0),
+                                                  design.trackCoef));
 
     // the side of each curve follows the scaled input, not the curve's own argument
     const V d = xs - signal.lowState;

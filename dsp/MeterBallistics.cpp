@@ -14,7 +14,8 @@ void MeterBallistics::setupGainReductionBallistics (double sampleRate) noexcept
     setup (sampleRate, 31.41592653589793, 1.0, 1.0, 1500.0);
 }
 
-void MeterBallistics::setup (double sampleRate, double frequencyConstant, double divisor, double fallMs, double riseMs) noexcept
+void MeterBallistics::setup (double sampleRate, double frequencyConstant, double divisor,
+                             double fallMs, double riseMs) noexcept
 {
     const double rate = usableSampleRate (sampleRate);
     filter.designLowPass (rate, frequencyConstant, divisor);

@@ -13,7 +13,10 @@ namespace
 /** The saturator's arithmetic as the model states it. */
 struct ModelOutputArithmetic
 {
-    static double sidedCurve (bool positive, double r, double soft) noexcept { return ::sidedCurve (positive, r, soft); }
+    static double sidedCurve (bool positive, double r, double soft) noexcept
+    {
+        return ::sidedCurve (positive, r, soft);
+    }
 
     static double overSmoothed (double value, double sm, double) noexcept { return value / sm; }
 };

@@ -27,7 +27,8 @@ namespace
     slew limiter, adding high-frequency, high-level distortion that grows with the compression.
     arithmetic supplies the curve and the division by the smoothed level. */
 template <typename V, typename Arithmetic>
-inline V saturateOutput (const OutputSaturatorDesign<V>& design, OutputSaturatorSignal<V>& signal, V x, const Arithmetic& arithmetic) noexcept
+inline V saturateOutput (const OutputSaturatorDesign<V>& design, OutputSaturatorSignal<V>& signal, V x,
+                         const Arithmetic& arithmetic) noexcept
 {
     const V previous = signal.smoother;
     const V sm = onePoleLowPass (signal.smoother, design.level, design.smootherCoefficient);

@@ -11,10 +11,13 @@ inline LanePair<V> rationalCurveParts (V x) noexcept
 {
     const V ax = lanes::magnitude (x);
     const V xx = x * x;
-    const V num = lanes::mulAdd (lanes::mulAdd (ax, lanes::splat<V> (0.821226666969744), lanes::splat<V> (0.893229853513558)), xx,
-                                 lanes::mulAdd (ax, lanes::splat<V> (2.45550750702956), lanes::splat<V> (2.45550750702956)))
+    const V num = lanes::mulAdd (
+                      lanes::mulAdd (ax, lanes::splat<V> (0.821226666969744), lanes::splat<V> (0.893229853513558)), xx,
+                      lanes::mulAdd (ax, lanes::splat<V> (2.45550750702956), lanes::splat<V> (2.45550750702956)))
                   * x;
-    const V den = lanes::mulAdd (lanes::magnitude (lanes::mulAdd (0.814642734961073 * x, ax, x)), xx + 2.44506634652299, lanes::splat<V> (2.44506634652299));
+    const V den = lanes::mulAdd (lanes::magnitude (lanes::mulAdd (0.814642734961073 * x, ax, x)),
+                                 xx + 2.44506634652299,
+                                 lanes::splat<V> (2.44506634652299));
     return { num, den };
 }
 

@@ -26,7 +26,8 @@ struct ModelCoreArithmetic
 
 void TransformerCore::setup (double sampleRate, double curveShape, double compressDrive) noexcept
 {
-    const double driveAt44k = std::exp ((((53.0 * curveShape - 31.0) + compressDrive) - 50.0) * Model::dbToExponent) * 44100.0;
+    const double driveDb = ((53.0 * curveShape - 31.0) + compressDrive) - 50.0;
+    const double driveAt44k = std::exp (driveDb * Model::dbToExponent) * 44100.0;
     design.drive = driveAt44k / sampleRate;
     design.leak = Model::twoPi * 140.0 / sampleRate;
     design.smootherCoefficient = OnePoleFilter::coefficientFor (sampleRate, Model::rc15Hz);

@@ -28,7 +28,8 @@ constexpr double permeabilityFollow = 0.43, permeabilityWeight = 0.691;
 template <typename V>
 inline V nextPermeabilityAverage (V ratio, V average) noexcept
 {
-    return lanes::mulAdd (ratio, lanes::splat<V> (permeabilityFollow), lanes::mulAdd (average, lanes::splat<V> (-permeabilityFollow), average));
+    return lanes::mulAdd (ratio, lanes::splat<V> (permeabilityFollow),
+                          lanes::mulAdd (average, lanes::splat<V> (-permeabilityFollow), average));
 }
 
 /** m = (r - average) 0.691 + average, with the average after its update. */
@@ -43,7 +44,8 @@ inline V permeabilityMix (V ratio, V average) noexcept
     input unchanged. arithmetic supplies the core ratio r with 1 / m, and the division by the
     drive (TransformerCore.cpp for the model itself). */
 template <typename V, typename Arithmetic>
-inline V saturateCore (const TransformerCoreDesign<V>& design, TransformerCoreSignal<V>& signal, V x, const Arithmetic& arithmetic) noexcept
+inline V saturateCore (const TransformerCoreDesign<V>& design, TransformerCoreSignal<V>& signal, V x,
+                       const Arithmetic& arithmetic) noexcept
 {
     const V u = onePoleLowPass (signal.smoother, design.drive, design.smootherCoefficient);
     const V z = x * u;
@@ -52,7 +54,8 @@ inline V saturateCore (const TransformerCoreDesign<V>& design, TransformerCoreSi
     // s = 0.24 (w - w^2/2) and q = 4.166666667 (s - s^3/3): the terms added and removed again
     // are not exact no-ops in floating point and are part of the curve as tuned
     const V w = lanes::minOrFirst (lanes::splat<V> (1.0), lanes::magnitude (signal.flux));
-    const V s = lanes::minOrFirst (lanes::splat<V> (1.0), ((lanes::mulAdd (w * w, lanes::splat<V> (-0.5), w) - w) + w) * 0.24);
+    const V s = lanes::minOrFirst (lanes::splat<V> (1.0),
+                                   ((lanes::mulAdd (w * w, lanes::splat<V> (-0.5), w) - w) + w) * 0.24);
     const V q = ((lanes::mulAdd (s * s, -0.33333333 * s, s) - s) + s) * 4.166666667;
 
     // r = |flux| / q, or 1 where q is too small to divide by

@@ -84,7 +84,8 @@ double VariMuStage::amplify (double plateSample, double mu) noexcept
     lastCellOutput = y;
 
     if (progressiveAttack || progressiveRelease)
-        updateTimeCoefficients (reductionShare (std::abs (ep) > Model::silence ? std::abs (y) / std::abs (ep) : silentCellGain));
+        updateTimeCoefficients (reductionShare (std::abs (ep) > Model::silence ? std::abs (y) / std::abs (ep)
+                                                                               : silentCellGain));
 
     return y;
 }
@@ -95,7 +96,9 @@ double VariMuStage::reductionShare (double cellGain) const noexcept
     // stays below 3 (grid at most 19.6 over sqrt (kvb), mu at least 0.67), so r never reaches it
     const double r = cellGain * reductionWeight;
     const double reductionDb = Model::lnToReductionDb * std::log (std::abs (std::min (r, 64.0)));
-    return std::clamp (reductionDb < 0.0 ? 0.0 : std::min (reductionDb, Model::fullReductionDb) * Model::sharePerReductionDb, 0.0, 1.0);
+    const double share = reductionDb < 0.0 ? 0.0
+                                           : std::min (reductionDb, Model::fullReductionDb) * Model::sharePerReductionDb;
+    return std::clamp (share, 0.0, 1.0);
 }
 
 void VariMuStage::updateTimeCoefficients (double reductionShare) noexcept
