@@ -33,7 +33,8 @@ int main (int argc, char** argv)
     const bool withUi = argc == 5;
 
     bool written = writeFile (folder + "/manifest.ttl", Lv2Description::manifest (withUi))
-                   && writeFile (folder + "/ZOLQjr.ttl", Lv2Description::plugins (version, withUi));
+                   && writeFile (folder + "/ZOLQjr.ttl", Lv2Description::plugins (version, withUi))
+                   && writeFile (folder + "/presets.ttl", Lv2Description::presets());
     if (withUi)
         written = written && writeFile (folder + "/ZOLQjr_ui.ttl", Lv2Description::ui());
     return written ? 0 : 1;

@@ -1,8 +1,11 @@
 #include "lv2/Lv2Description.h"
 
 #include "lv2/Lv2Ports.h"
+#include "processor/FactoryPresets.h"
 
+#include <cctype>
 #include <cmath>
+#include <utility>
 #include <sstream>
 
 namespace
@@ -12,6 +15,7 @@ constexpr const char* prefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> 
                                  "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                                  "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
                                  "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+                                 "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                  "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                                  "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
@@ -150,6 +154,33 @@ void writePlugin (std::ostringstream& out, const Plugin& plugin, Lv2Description:
     out << "\t] .\n\n";
     writePortGroups (out, plugin);
 }
+
+// The URI of a factory preset of a plug-in: its name in lower case, words joined by underscores.
+std::string presetUri (const Plugin& plugin, const FactoryPresets::Preset& preset)
+{
+    std::string uri = std::string (plugin.uri) + "/presets#";
+    for (const char* c = preset.name; *c != 0; ++c)
+        uri += *c == ' ' ? '_' : (char) std::tolower ((unsigned char) *c);
+    return uri;
+}
+
+// The three front-panel values: loading a preset leaves POWER and the meter's mode alone.
+void writePreset (std::ostringstream& out, const Plugin& plugin, const FactoryPresets::Preset& preset)
+{
+    const std::pair<uint32_t, float> values[] = { { Lv2Ports::compress, preset.compress },
+                                                  { Lv2Ports::makeup, preset.makeup },
+                                                  { Lv2Ports::timing, (float) preset.timing } };
+    out << "<" << presetUri (plugin, preset) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << plugin.uri << "> ;\n"
+        << "\trdfs:label \"" << preset.name << "\" ;\n\trdfs:comment \"" << preset.purpose << "\" ;\n\tlv2:port ";
+    const char* separator = "";
+    for (const auto& [port, value] : values)
+    {
+        out << separator << "[\n\t\tlv2:symbol \"" << Lv2Ports::controlPorts[port].symbol << "\" ;\n\t\tpset:value "
+            << decimal (value) << "\n\t]";
+        separator = " , ";
+    }
+    out << " .\n\n";
+}
 }
 
 std::string Lv2Description::manifest (bool withUi)
@@ -157,7 +188,12 @@ std::string Lv2Description::manifest (bool withUi)
     std::ostringstream out;
     out << prefixes;
     for (const auto& plugin : pluginList)
+    {
         out << "<" << plugin.uri << ">\n\ta lv2:Plugin ;\n\tlv2:binary <ZOLQjr.so> ;\n\trdfs:seeAlso <ZOLQjr.ttl> .\n\n";
+        for (const auto& preset : FactoryPresets::presets)
+            out << "<" << presetUri (plugin, preset) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << plugin.uri
+                << "> ;\n\trdfs:seeAlso <presets.ttl> .\n\n";
+    }
     if (withUi)
         out << "<" << Lv2Ports::uiUri << ">\n\ta ui:X11UI ;\n\tui:binary <ZOLQjr_ui.so> ;\n\trdfs:seeAlso <ZOLQjr_ui.ttl> .\n";
     return out.str();
@@ -169,6 +205,16 @@ std::string Lv2Description::plugins (Version version, bool withUi)
     out << prefixes;
     for (const auto& plugin : pluginList)
         writePlugin (out, plugin, version, withUi);
+    return out.str();
+}
+
+std::string Lv2Description::presets()
+{
+    std::ostringstream out;
+    out << prefixes;
+    for (const auto& plugin : pluginList)
+        for (const auto& preset : FactoryPresets::presets)
+            writePreset (out, plugin, preset);
     return out.str();
 }
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-/** The bundle's Turtle, made from the port table: the manifest, both plug-ins and the window. */
+/** The bundle's Turtle, made from the port table and the factory presets: the manifest, both
+    plug-ins, their presets and the window. */
 namespace Lv2Description
 {
 struct Version
@@ -12,5 +13,6 @@ struct Version
 
 std::string manifest (bool withUi);
 std::string plugins (Version version, bool withUi);
+std::string presets();
 std::string ui();
 }

@@ -14,7 +14,7 @@ case "${1:-}" in
 esac
 
 cd "$root"
-mapfile -t sources < <(find benchmarks clap dsp editor hostwindow processor settings tests tools -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t sources < <(find benchmarks clap dsp editor hostwindow processor settings tests tools vst3 -name '*.cpp' -o -name '*.h' | sort)
 
 # A dry run reports every place that would change as "FILE:LINE:COLUMN: warning: ...".
 report=$("$format" --style=file --dry-run "${sources[@]}" 2>&1) || { echo "$report" >&2; exit 2; }

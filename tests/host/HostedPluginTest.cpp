@@ -70,7 +70,9 @@ TEST_P (HostedPluginTest, ReportsNameLatencyTailAndPrograms)
     EXPECT_EQ (plugin->getLatencySamples(), 0);
     EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (plugin->acceptsMidi());
-    EXPECT_LE (plugin->getNumPrograms(), 1);
+    // JUCE's LV2 host lists the bundle's presets as programs (FactoryPresetTest).
+    if (isVst3())
+        EXPECT_LE (plugin->getNumPrograms(), 1);
 }
 
 TEST_P (HostedPluginTest, OffersStereoAndMono)
