@@ -12,6 +12,10 @@ cp -r "$artefacts/VST3/ZOLQjr.vst3" "$HOME/.vst3/"
 cp -r "$root/build/lv2-bundle/ZOLQjr.lv2" "$HOME/.lv2/"
 cp "$root/build/clap-module/ZOLQjr.clap" "$HOME/.clap/"
 cp "$artefacts/Standalone/ZOLQjr" "$HOME/.local/bin/ZOLQjr"
-echo "Installed: ~/.vst3/ZOLQjr.vst3, ~/.lv2/ZOLQjr.lv2, ~/.clap/ZOLQjr.clap, ~/.local/bin/ZOLQjr"
+# The factory presets beside any the user saved there from a host, which stay.
+presets="$HOME/.vst3/presets/Quillmoor/ZOLQjr"
+mkdir -p "$presets"
+cp "$root/build/vst3-presets/Quillmoor/ZOLQjr/"*.vstpreset "$presets/"
+echo "Installed: ~/.vst3/ZOLQjr.vst3, ~/.vst3/presets/Quillmoor/ZOLQjr, ~/.lv2/ZOLQjr.lv2, ~/.clap/ZOLQjr.clap, ~/.local/bin/ZOLQjr"
 
 "$root/tools/demo.sh"

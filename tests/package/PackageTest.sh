@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package of this build, in three steps that ctest runs as separate tests:
 #   PackageTest.sh build   BUILD_DIR OUT_DIR           cpack -G DEB into OUT_DIR
-#   PackageTest.sh install OUT_DIR HOST_TEST_PROGRAM   install into a throw-away root, check
-#                                                      the dependencies, run the programs and
-#                                                      load the plug-ins from the root
+#   PackageTest.sh install OUT_DIR HOST_TEST_PROGRAM VST3_PRESETS
+#                                                      install into a throw-away root, check
+#                                                      the dependencies, run the programs,
+#                                                      load the plug-ins from the root and
+#                                                      find the built VST3 presets there
 #   PackageTest.sh lintian OUT_DIR                     Debian's lintian finds no error
 set -euo pipefail
 mode=$1
@@ -41,7 +43,7 @@ build)
     ;;
 
 install)
-    deb=$(package_in "$2") host_test=$3
+    deb=$(package_in "$2") host_test=$3 vst3_presets=$4
     work=$(mktemp -d "${TMPDIR:-/tmp}/zolqjr-package-XXXXXX")
     trap 'rm -rf "$work"' EXIT
     root=$work/root
@@ -62,7 +64,7 @@ install)
     # The LV2 bundle: its description, the plug-ins' binary, and the window's where the
     # description names one; nothing of JUCE's generated LV2 is left in it.
     lv2=$root/usr/lib/lv2/ZOLQjr.lv2
-    for file in manifest.ttl ZOLQjr.ttl ZOLQjr.so; do
+    for file in manifest.ttl ZOLQjr.ttl presets.ttl ZOLQjr.so; do
         [ -f "$lv2/$file" ] || { echo "missing from the package: /usr/lib/lv2/ZOLQjr.lv2/$file" >&2; exit 1; }
     done
     if grep -q 'ZOLQjr_ui.so' "$lv2/manifest.ttl"; then
@@ -72,12 +74,16 @@ install)
     fi
     for file in "$lv2"/*; do
         case $(basename "$file") in
-        manifest.ttl | ZOLQjr.ttl | ZOLQjr.so | ZOLQjr_ui.ttl | ZOLQjr_ui.so) ;;
+        manifest.ttl | ZOLQjr.ttl | presets.ttl | ZOLQjr.so | ZOLQjr_ui.ttl | ZOLQjr_ui.so) ;;
         *) echo "unexpected file in the LV2 bundle: $(basename "$file")" >&2; exit 1 ;;
         esac
     done
     grep -q 'https://quillmoor.com/plugins/zolqjr-mono' "$lv2/manifest.ttl" \
         || { echo "the installed LV2 manifest names no mono plug-in" >&2; exit 1; }
+
+    # The factory presets in the system's VST3 preset folder, exactly as built.
+    diff -r "$vst3_presets" "$root/usr/share/vst3/presets/Quillmoor/ZOLQjr" \
+        || { echo "the package's VST3 presets are not the built ones" >&2; exit 1; }
 
     # The CLAP module, exporting its entry point only.
     clap=$root/usr/lib/clap/ZOLQjr.clap
