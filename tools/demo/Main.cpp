@@ -4,8 +4,8 @@
 #include "tools/common/SignalLevels.h"
 #include "tools/common/WavFile.h"
 #include "tools/demo/DemoPlot.h"
-#include "tools/demo/DemoSignal.h"
-#include "tools/demo/GainReductionTrace.h"
+#include "tools/common/DemoSignal.h"
+#include "tools/common/GainReductionTrace.h"
 
 #include <juce_events/juce_events.h>
 

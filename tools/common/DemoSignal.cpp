@@ -1,4 +1,4 @@
-#include "tools/demo/DemoSignal.h"
+#include "tools/common/DemoSignal.h"
 
 #include <cmath>
 
@@ -77,39 +77,47 @@ void DemoSignal::addBassNote (juce::AudioBuffer<float>& out, double sampleRate, 
               });
 }
 
-juce::AudioBuffer<float> DemoSignal::create (double sampleRate)
+juce::AudioBuffer<float> DemoSignal::create (double sampleRate, Parts parts)
 {
     const double beat = 60.0 / bpm;
     const double eighth = beat / 2.0;
-    juce::AudioBuffer<float> out (2, static_cast<int> (bars * 4 * beat * sampleRate));
-    out.clear();
+    const int length = static_cast<int> (bars * 4 * beat * sampleRate);
+    juce::AudioBuffer<float> drums (2, length), bass (2, length);
+    drums.clear();
+    bass.clear();
     juce::Random noise (20260101);
 
     for (int bar = 0; bar < bars; ++bar)
     {
         const double barStart = bar * 4 * beat;
 
-        addKick (out, sampleRate, barStart);
-        addKick (out, sampleRate, barStart + 2 * beat);
+        addKick (drums, sampleRate, barStart);
+        addKick (drums, sampleRate, barStart + 2 * beat);
         if (bar % 2 == 1)
-            addKick (out, sampleRate, barStart + 2.5 * beat);
+            addKick (drums, sampleRate, barStart + 2.5 * beat);
 
-        addSnare (out, sampleRate, barStart + beat, noise);
-        addSnare (out, sampleRate, barStart + 3 * beat, noise);
+        addSnare (drums, sampleRate, barStart + beat, noise);
+        addSnare (drums, sampleRate, barStart + 3 * beat, noise);
 
         for (int e = 0; e < 8; ++e)
-            addHat (out, sampleRate, barStart + e * eighth, e == 7 ? 0.09 : 0.018, e % 2 == 0 ? 0.3f : -0.3f, noise);
+            addHat (drums, sampleRate, barStart + e * eighth, e == 7 ? 0.09 : 0.018, e % 2 == 0 ? 0.3f : -0.3f, noise);
 
         for (int e = 0; e < 8; ++e)
         {
             const int note = bassLine[(bar % 2) * 8 + e];
             if (note >= 0)
-                addBassNote (out, sampleRate, barStart + e * eighth, eighth * 0.9,
-                             41.2034 * std::pow (2.0, note / 12.0));
+                addBassNote (bass, sampleRate, barStart + e * eighth, eighth * 0.9, 41.2034 * std::pow (2.0, note / 12.0));
         }
     }
 
-    // Peaks at -12 dBFS, leaving room for the make-up gain of the renders.
-    out.applyGain (0.2512f / juce::jmax (out.getMagnitude (0, out.getNumSamples()), 1e-6f));
+    juce::AudioBuffer<float> mix (drums);
+    for (int channel = 0; channel < 2; ++channel)
+        mix.addFrom (channel, 0, bass, channel, 0, length);
+
+    // The mix peaks at -12 dBFS, leaving room for the make-up gain of the renders; a part keeps
+    // its level in the mix.
+    const auto gain = 0.2512f / juce::jmax (mix.getMagnitude (0, length), 1e-6f);
+    auto& out = parts == Parts::drums ? drums : (parts == Parts::bass ? bass : mix);
+    out.applyGain (gain);
     return out;
 }

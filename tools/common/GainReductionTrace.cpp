@@ -1,4 +1,4 @@
-#include "tools/demo/GainReductionTrace.h"
+#include "tools/common/GainReductionTrace.h"
 
 #include "tools/common/OfflineHost.h"
 #include "tools/common/SignalLevels.h"

@@ -10,7 +10,15 @@ public:
     static constexpr double bpm = 120.0;
     static constexpr int bars = 4;
 
-    static juce::AudioBuffer<float> create (double sampleRate);
+    enum class Parts
+    {
+        all,
+        drums,
+        bass
+    };
+
+    /** The groove, or one of its parts at its level in the groove. */
+    static juce::AudioBuffer<float> create (double sampleRate, Parts parts = Parts::all);
 
 private:
     static void addKick (juce::AudioBuffer<float>& out, double sampleRate, double start);
