@@ -1,3 +1,4 @@
+#include "processor/FactoryPresets.h"
 #include "tests/common/TempHome.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/e2e/DummyJackServer.h"
@@ -86,10 +87,13 @@ protected:
     }
 
     // Starts jalv with these options and waits until its JACK ports are there. Its console reads
-    // commands from its input, which stays open (and silent) for as long as it runs.
+    // commands from its input, which stays open for as long as it runs: silent, or the lines
+    // added to the commands file (sendCommand).
     bool startJalv (const std::vector<std::string>& options)
     {
-        std::vector<std::string> arguments { "sh", "-c", "sleep 1000000 | exec \"$0\" \"$@\"", ZOLQJR_STDBUF, "-oL",
+        const auto input = commands.exists() ? "tail -n +1 -f '" + commands.getFullPathName().toStdString() + "'"
+                                             : std::string ("sleep 1000000");
+        std::vector<std::string> arguments { "sh", "-c", input + " | exec \"$0\" \"$@\"", ZOLQJR_STDBUF, "-oL",
                                              "-eL", ZOLQJR_JALV, "-x", "-n", clientName };
         arguments.insert (arguments.end(), options.begin(), options.end());
         jalv = std::make_unique<ExternalProgram> (arguments, environment, home.path().getChildFile ("jalv.log"));
@@ -100,6 +104,18 @@ protected:
                },
                                                                std::chrono::milliseconds (50))
                && jalv->isRunning();
+    }
+
+    juce::File commands;
+
+    // Types a command into jalv's console and returns what it printed in answer, once the answer
+    // holds the text awaited (or jalv ended, or 30 s passed).
+    juce::String sendCommand (const juce::String& command, const juce::String& awaited)
+    {
+        const auto printedBefore = jalv->logText().length();
+        commands.appendText (command + "\n", false, false, nullptr);
+        jalv->waitForLog ([&] (const juce::String& log) { return log.substring (printedBefore).contains (awaited); }, 30000);
+        return jalv->logText().substring (printedBefore);
     }
 
     // The settled level of the tone after it went through jalv's plug-in.
@@ -221,3 +237,37 @@ INSTANTIATE_TEST_SUITE_P (Jalv, JalvLegacyStateTest,
                           testing::Values (Case { "compress24-slow-makeup6", { 24.0f, 6.0f, 1, 0, false } },
                                            Case { "compress36-auto-vu-bypassed", { 36.0f, -3.5f, 2, 1, true } }),
                           nameOf);
+
+// jalv's console lists the bundle's factory presets by URI and name, and choosing one gives its
+// three ports the preset's values and leaves POWER and the meter as they were; the last preset
+// chosen is heard.
+TEST_F (JalvTest, FactoryPresetsAreListedAndSetTheirPorts)
+{
+    commands = home.path().getChildFile ("commands");
+    ASSERT_TRUE (commands.replaceWithText (""));
+    ASSERT_TRUE (startJalv ({ "-c", "enabled=0", "-c", "meter=1", stereoUri.toStdString() })) << jalv->logText();
+
+    const auto list = sendCommand ("presets", juce::String ("(") + FactoryPresets::presets[0].name + ")");
+    PluginSettings settings;
+    for (const auto& preset : FactoryPresets::presets)
+    {
+        auto uri = stereoUri + "/presets#" + juce::String (preset.name).toLowerCase().replace (" ", "_");
+        EXPECT_TRUE (list.contains (uri + " (" + preset.name + ")")) << uri << " is not listed; jalv said:\n"
+                                                                     << list;
+
+        const auto answer = sendCommand ("preset " + uri + "\ncontrols", "enabled = ");
+        const auto printed = printedControls (answer);
+        settings = { preset.compress, preset.makeup, preset.timing, 1, true };
+        for (const auto& [symbol, value] : settings.portValues())
+            EXPECT_NEAR (printed.count (symbol) == 1 ? printed.at (symbol) : -100.0, value, 1e-4)
+                << preset.name << ": " << symbol << "; jalv said:\n"
+                << answer;
+    }
+
+    const auto& last = FactoryPresets::presets[FactoryPresets::numPresets - 1];
+    sendCommand ("set enabled 1\ncontrols", "enabled = 1");
+    settings.bypass = false;
+    PluginSettings uncompressed;
+    uncompressed.makeup = last.makeup;
+    expectTheSoundOf (settings, uncompressed);
+}
