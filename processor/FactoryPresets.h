@@ -27,7 +27,7 @@ inline constexpr Preset presets[] = {
     { "Drum Bus Glue", "A drum bus held together", 20.0f, 1.2f, 1 },
     { "Drum Bus Pump", "A drum bus pumping", 32.0f, 9.9f, 0 },
     { "Room Crush", "A room mic crushed", 44.0f, 17.9f, 0 },
-    { "Bass Even", "Bass kept even", 30.0f, 3.3f, 1 },
+    { "Bass Even", "Bass kept even", 28.0f, 4.6f, 2 },
     { "Acoustic Guitar", "Acoustic guitar, strums evened out", 18.0f, 2.8f, 2 },
     { "Mix Bus Glue", "The mix bus glued", 10.0f, 1.1f, 2 },
     { "Mastering Touch", "Mastering, barely touching", 8.0f, -0.5f, 1 },

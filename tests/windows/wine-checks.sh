@@ -112,7 +112,8 @@ installer)
            "Program Files/Quillmoor/ZOLQjr/ZOLQjr.exe"
            "Program Files/Quillmoor/ZOLQjr/zolqjr-render.exe"
            "Program Files/Quillmoor/ZOLQjr/Uninstall.exe"
-           "ProgramData/Microsoft/Windows/Start Menu/Programs/Quillmoor/ZOLQjr.lnk")
+           "ProgramData/Microsoft/Windows/Start Menu/Programs/Quillmoor/ZOLQjr.lnk"
+           "ProgramData/VST3 Presets/Quillmoor/ZOLQjr/Vocal Level.vstpreset")
     snapshot() { (cd "$c" && find . -path ./windows -prune -o -path ./users -prune -o -print | sort) >"$1"; }
     snapshot "$work/before.txt"
     key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZOLQjr'
@@ -123,6 +124,8 @@ installer)
     done
     cmp -s "$c/${files[0]}" "$(dirname "$setup")/windows-stage/ZOLQjr.vst3/Contents/x86_64-win/ZOLQjr.vst3" \
         || fail "the installed VST3 is not the built one"
+    diff -r "$c/ProgramData/VST3 Presets/Quillmoor/ZOLQjr" "$(dirname "$setup")/windows-stage/VST3 Presets/Quillmoor/ZOLQjr" \
+        || fail "the installed VST3 presets are not the built ones"
     if wine reg query "$key" /v DisplayVersion 2>/dev/null | grep -q DisplayVersion; then
         pass "Windows lists it among the installed programs"
     else

@@ -4,8 +4,12 @@
 //                                       0.5 dB and README's rows hold the measured figures
 //   zolqjr-preset-table --makeup        each preset's MAKE-UP that balances the loudness
 //   zolqjr-preset-table --sweep NAME    gain reduction of a programme over COMPRESS and timing
+//   zolqjr-preset-table --render DIR    each programme (as POWER off passes it), and each preset
+//                                       on its programme, as WAV files for listening
 
+#include "tools/common/OfflineHost.h"
 #include "tools/common/ParallelFor.h"
+#include "tools/common/WavFile.h"
 #include "tools/presets/PresetMeasurement.h"
 
 #include <algorithm>
@@ -137,6 +141,30 @@ int check (const juce::File& readme)
     return problems == 0 ? 0 : 1;
 }
 
+bool render (const juce::File& folder)
+{
+    constexpr int bits = 24;
+    bool written = folder.createDirectory();
+    for (int p = 0; p < Programme::numProgrammes; ++p)
+        written = written
+                  && WavFile::write (Programme::create ((Programme::Index) p, PresetMeasurement::sampleRate),
+                                     PresetMeasurement::sampleRate, bits,
+                                     folder.getChildFile (juce::String (Programme::kinds[p].name) + ".wav"));
+    for (const auto& preset : FactoryPresets::presets)
+    {
+        auto buffer = Programme::create (programmeOf (preset), PresetMeasurement::sampleRate);
+        RenderSettings settings;
+        settings.compress = preset.compress;
+        settings.makeup = preset.makeup;
+        settings.timing = preset.timing;
+        OfflineHost (settings, PresetMeasurement::sampleRate, buffer.getNumChannels()).process (buffer);
+        written = written
+                  && WavFile::write (buffer, PresetMeasurement::sampleRate, bits,
+                                     folder.getChildFile (juce::String (preset.name) + ".wav"));
+    }
+    return written;
+}
+
 void sweep (Programme::Index index)
 {
     const auto programme = Programme::create (index, PresetMeasurement::sampleRate);
@@ -170,6 +198,8 @@ int main (int argc, char** argv)
         sweep (Programme::find (argv[2]));
         return 0;
     }
+    if (mode == "--render" && argc == 3)
+        return render (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])) ? 0 : 1;
     if (mode == "--makeup" && argc == 2)
     {
         std::vector<float> makeups (FactoryPresets::numPresets);
@@ -184,7 +214,7 @@ int main (int argc, char** argv)
     }
     if (argc != 1)
     {
-        std::cerr << "usage: zolqjr-preset-table [--check README | --makeup | --sweep PROGRAMME]\n";
+        std::cerr << "usage: zolqjr-preset-table [--check README | --makeup | --sweep PROGRAMME | --render DIR]\n";
         return 2;
     }
 

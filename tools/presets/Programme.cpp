@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -29,6 +30,23 @@ double formantGain (double frequency, const std::array<double, 3>& centres)
         gain += levels[i] / std::sqrt (1.0 + detuning * detuning);
     }
     return gain;
+}
+
+// The demo's bass line played unevenly: each eighth note (each note of the line starts on one
+// and ends before the next) at a level of its own, up to 7 dB apart.
+juce::AudioBuffer<float> createUnevenBass (double sampleRate)
+{
+    constexpr double eighth = 0.25; // at the groove's 120 BPM
+    constexpr double velocitiesDb[] = { 0, -4, -2, -6, -1, -5, -3, -7, -2, 0, -5, -3, -6, -1, -4, -2 };
+    auto out = DemoSignal::create (sampleRate, DemoSignal::Parts::bass);
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        const auto note = (size_t) (i / sampleRate / eighth) % std::size (velocitiesDb);
+        const auto gain = (float) std::pow (10.0, velocitiesDb[note] / 20.0);
+        for (int channel = 0; channel < out.getNumChannels(); ++channel)
+            out.setSample (channel, i, gain * out.getSample (channel, i));
+    }
+    return out;
 }
 
 // Two phrases of eight syllables (the second a few dB louder, as a line rises), each a vowel
@@ -138,7 +156,7 @@ juce::AudioBuffer<float> Programme::create (Index programme, double sampleRate)
         case drums:
             return DemoSignal::create (sampleRate, DemoSignal::Parts::drums);
         case bass:
-            return DemoSignal::create (sampleRate, DemoSignal::Parts::bass);
+            return createUnevenBass (sampleRate);
         case voice:
             return createVoice (sampleRate);
         case strum:

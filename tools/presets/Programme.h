@@ -3,8 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** The programmes the factory presets are measured on, all stereo and deterministic: the demo
-    groove, its drums and its bass line, and two synthesised sources the groove lacks, a sung
-    line and a strummed acoustic guitar. */
+    groove, its drums, its bass line played unevenly, and two synthesised sources the groove
+    lacks, a sung line and a strummed acoustic guitar. */
 namespace Programme
 {
 struct Kind
@@ -26,7 +26,7 @@ enum Index
 inline constexpr Kind kinds[numProgrammes] = {
     { "groove", "the demo groove, kick, snare, hats and bass, peaks at -12 dBFS" },
     { "drums", "the demo groove's drums alone, at their level in the groove" },
-    { "bass", "the demo groove's bass line alone, at its level in the groove" },
+    { "bass", "the demo groove's bass line alone, its notes played up to 7 dB apart" },
     { "voice", "a sung line, two phrases of syllables whose levels vary by 9 dB, peaks at -12 dBFS" },
     { "strum", "an acoustic guitar's chords strummed on every beat, up-strums softer, peaks at -12 dBFS" },
 };

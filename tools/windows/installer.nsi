@@ -1,6 +1,7 @@
-; The Windows installer: the VST3 into the common VST3 folder, where every Windows host looks;
-; the Standalone app and the render tool under Program Files, with Start-menu entries and an
-; uninstaller that removes all of it. Built by makensis from the Windows build (CMakeLists.txt
+; The Windows installer: the VST3 into the common VST3 folder, where every Windows host looks,
+; and its factory presets into the all-users VST3 preset folder; the Standalone app and the
+; render tool under Program Files, with Start-menu entries and an uninstaller that removes all
+; of it. Built by makensis from the Windows build (CMakeLists.txt
 ; beside this file), which defines VERSION, STAGE (the folder holding the files) and OUTFILE.
 ; Runs silently with /S.
 
@@ -45,6 +46,10 @@ Section "ZOLQ jr."
     SetOutPath "$COMMONFILES64\VST3"
     File /r "${STAGE}\ZOLQjr.vst3"
 
+    ; For all users: C:\ProgramData\VST3 Presets\VENDOR\PLUG-IN.
+    SetOutPath "$APPDATA\VST3 Presets\Quillmoor\ZOLQjr"
+    File "${STAGE}\VST3 Presets\Quillmoor\ZOLQjr\*.vstpreset"
+
     CreateDirectory "$SMPROGRAMS\Quillmoor"
     CreateShortcut "$SMPROGRAMS\Quillmoor\ZOLQjr.lnk" "$INSTDIR\ZOLQjr.exe"
     CreateShortcut "$SMPROGRAMS\Quillmoor\Uninstall ZOLQjr.lnk" "$INSTDIR\Uninstall.exe"
@@ -63,6 +68,11 @@ SectionEnd
 Section "Uninstall"
     RMDir /r "$COMMONFILES64\VST3\ZOLQjr.vst3"
     RMDir "$COMMONFILES64\VST3"
+
+    !include "${STAGE}\preset-removal.nsh"
+    RMDir "$APPDATA\VST3 Presets\Quillmoor\ZOLQjr"
+    RMDir "$APPDATA\VST3 Presets\Quillmoor"
+    RMDir "$APPDATA\VST3 Presets"
 
     Delete "$SMPROGRAMS\Quillmoor\ZOLQjr.lnk"
     Delete "$SMPROGRAMS\Quillmoor\Uninstall ZOLQjr.lnk"
