@@ -1,8 +1,11 @@
 #include "processor/FactoryPresets.h"
+#include "processor/StateBlock.h"
 #include "tests/host/HostedPlugin.h"
+#include "vst3/Vst3PresetFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 using HostedPlugin::Format;
@@ -17,6 +20,33 @@ std::vector<float> presetValues (const FactoryPresets::Preset& preset)
 {
     return { ParameterTable::compress.normalised (preset.compress), ParameterTable::makeup.normalised (preset.makeup),
              (float) preset.timing / (float) (ParameterTable::numTimingChoices - 1) };
+}
+
+// The name in a .vstpreset file's "Info" chunk, found through its chunk list; empty if there is
+// no such chunk or it is no meta information XML.
+juce::String metaInfoName (const juce::MemoryBlock& file)
+{
+    const auto* bytes = static_cast<const char*> (file.getData());
+    const auto size = (juce::int64) file.getSize();
+    const auto listOffset = size >= 48 ? juce::ByteOrder::littleEndianInt64 (bytes + 40) : 0;
+    if (listOffset <= 0 || listOffset + 8 > size || std::memcmp (bytes + listOffset, "List", 4) != 0)
+        return {};
+
+    const auto count = (juce::int64) juce::ByteOrder::littleEndianInt (bytes + listOffset + 4);
+    for (juce::int64 entry = listOffset + 8; entry + 20 <= size && entry < listOffset + 8 + 20 * count; entry += 20)
+    {
+        const auto offset = juce::ByteOrder::littleEndianInt64 (bytes + entry + 4);
+        const auto length = juce::ByteOrder::littleEndianInt64 (bytes + entry + 12);
+        if (std::memcmp (bytes + entry, "Info", 4) != 0 || offset < 0 || length < 0 || offset + length > size)
+            continue;
+        const auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + offset, (int) length));
+        if (xml == nullptr || ! xml->hasTagName ("MetaInfo"))
+            return {};
+        for (auto* attribute : xml->getChildWithTagNameIterator ("Attr"))
+            if (attribute->getStringAttribute ("id") == "Name")
+                return attribute->getStringAttribute ("value");
+    }
+    return {};
 }
 
 class FactoryPresetTest : public ::testing::Test
@@ -100,6 +130,22 @@ TEST_F (FactoryPresetTest, Vst3PresetFilesLoadTheFrontPanelValuesAndLeavePowerAn
         EXPECT_TRUE (loadVst3Preset (file)) << preset.name;
         expectLoaded (preset);
     }
+}
+
+// Hosts that read a preset's name from the file show the preset's own, however it is spelt.
+TEST (Vst3PresetFile, MetaInformationNamesThePreset)
+{
+    const juce::File folder (ZOLQJR_VST3_PRESETS_DIR);
+    for (const auto& preset : FactoryPresets::presets)
+    {
+        juce::MemoryBlock file;
+        ASSERT_TRUE (folder.getChildFile (juce::String (preset.name) + ".vstpreset").loadFileAsData (file)) << preset.name;
+        EXPECT_EQ (metaInfoName (file), juce::String (preset.name));
+    }
+
+    const std::string awkward = "Bass & \"Drums\" <1>";
+    const auto bytes = Vst3PresetFile::write (Vst3PresetFile::componentClassId ("Abcd", "Efgh"), StateBlock::write ({}), awkward);
+    EXPECT_EQ (metaInfoName (juce::MemoryBlock (bytes.data(), bytes.size())), juce::String (awkward));
 }
 
 #if JUCE_PLUGINHOST_LV2
