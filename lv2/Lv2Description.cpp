@@ -5,8 +5,8 @@
 
 #include <cctype>
 #include <cmath>
-#include <utility>
 #include <sstream>
+#include <utility>
 
 namespace
 {
