@@ -14,7 +14,8 @@ case "${1:-}" in
 esac
 
 cd "$root"
-mapfile -t sources < <(find benchmarks clap dsp editor hostwindow processor settings tests tools vst3 -name '*.cpp' -o -name '*.h' | sort)
+# Every folder but the hidden ones and the build trees, as the include check reads them.
+mapfile -t sources < <(find . \( -path './.*' -o -path './build*' \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -printf '%P\n' | sort)
 
 # A dry run reports every place that would change as "FILE:LINE:COLUMN: warning: ...".
 report=$("$format" --style=file --dry-run "${sources[@]}" 2>&1) || { echo "$report" >&2; exit 2; }
