@@ -1,10 +1,9 @@
 #include "settings/SettingsFile.h"
+#include "tests/common/NoRoomForFiles.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,27 +50,6 @@ void expectSettings (const GlobalSettings& actual, const GlobalSettings& expecte
 const GlobalSettings noFileDefaults { 1.0f, 0, false, true, true };
 const GlobalSettings absentAttributes { 0.3f, 0, false, false, false };
 
-// Makes every regular-file write of this process beyond zero bytes fail, as a full disk would.
-struct NoRoomForFiles
-{
-    NoRoomForFiles()
-    {
-        oldHandler = std::signal (SIGXFSZ, SIG_IGN);
-        getrlimit (RLIMIT_FSIZE, &oldLimit);
-        rlimit none = oldLimit;
-        none.rlim_cur = 0;
-        setrlimit (RLIMIT_FSIZE, &none);
-    }
-
-    ~NoRoomForFiles()
-    {
-        setrlimit (RLIMIT_FSIZE, &oldLimit);
-        std::signal (SIGXFSZ, oldHandler);
-    }
-
-    rlimit oldLimit {};
-    void (*oldHandler) (int) = nullptr;
-};
 } // namespace
 
 TEST_F (SettingsFileTest, LiesInTheUsersApplicationDataFolder)
