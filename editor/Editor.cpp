@@ -36,7 +36,7 @@ void setFaceImages (juce::ImageButton& button, const juce::Image& normal, float 
 }
 } // namespace
 
-Editor::Editor (Processor& processorToEdit) : juce::AudioProcessorEditor (processorToEdit), settingsButton ({})
+Editor::Editor (Processor& processorToEdit) : juce::AudioProcessorEditor (processorToEdit), settingsButton ({}), presetMenu (processorToEdit, *this)
 {
     setLookAndFeel (&mainLookAndFeel);
 
@@ -122,10 +122,18 @@ juce::PopupMenu Editor::windowSizeMenu()
     return menu;
 }
 
+juce::PopupMenu Editor::contextMenu()
+{
+    auto menu = windowSizeMenu();
+    menu.addSeparator();
+    menu.addSubMenu ("Presets", presetMenu.menu());
+    return menu;
+}
+
 void Editor::mouseDown (const juce::MouseEvent& e)
 {
     if (e.eventComponent == background.get() && e.mods.isPopupMenu())
-        windowSizeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (background.get()).withMousePosition());
+        contextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (background.get()).withMousePosition());
 }
 
 // The face lies under the needle, and both lie under the background, whose glass window shows them.
@@ -153,7 +161,7 @@ void Editor::addFaceAndNeedle()
     addAndMakeVisible (*background);
     background->setImage (Artwork::background(),
                           juce::RectanglePlacement::fillDestination | juce::RectanglePlacement::yTop);
-    // A right-click on the panel offers the window sizes.
+    // A right-click on the panel offers the window sizes and the presets.
     background->addMouseListener (this, false);
 }
 
@@ -231,6 +239,8 @@ void Editor::resized()
                               (int) (panel::height * panelWidth));
 
     background->setBounds (0, 0, standardWidth, standardHeight);
+    if (presetMenu.dialog != nullptr)
+        presetMenu.dialog->setBounds (0, 0, standardWidth, standardHeight);
 
     const auto scaled = [this] (int artworkPixels) { return juce::roundToInt ((float) artworkPixels * scale); };
 

@@ -4,6 +4,7 @@
 #include "editor/FilmstripSliderBinding.h"
 #include "editor/FilmstripSlider_Param_Label.h"
 #include "editor/LookAndFeelQuillmoor.h"
+#include "editor/PresetMenu.h"
 #include "editor/QueuedXEventPump.h"
 #include "editor/RadioButton.h"
 #include "editor/SettingsComponent.h"
@@ -58,8 +59,10 @@ public:
     // The clock the needle's release runs on, in seconds. Tests set their own.
     std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
 
-    // The panel's context menu: the window sizes, the current one ticked.
+    // The window sizes, the current one ticked.
     juce::PopupMenu windowSizeMenu();
+    // The panel's context menu: the window sizes and the presets.
+    juce::PopupMenu contextMenu();
 
     // Window pixels per artwork pixel at the standard window size.
     const float scale = (float) Layout::artwork::windowScale;
@@ -79,6 +82,7 @@ public:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     TextButton_Quillmoor settingsButton;
     std::unique_ptr<SettingsComponent> settingsPanel;
+    PresetMenu presetMenu;
     bool tooltipsShown = false;
     float appliedSensitivity = 1.0f;
 

@@ -38,6 +38,7 @@ Processor::Processor()
     vuModeParam = add (new juce::AudioParameterChoice ({ "VuMode", 0 }, "VuMode",
                                                        juce::StringArray (ParameterTable::vuModeChoices, 2), 0));
     bypassParam = add (new juce::AudioParameterBool ({ "Bypass", 0 }, "Bypass", false));
+    presetInUse = std::make_unique<PresetInUse> (*compressParam, *makeupParam, *timingParam);
 
     designMeters();
     audioPath.beginBlock ({ timing, getSampleRate(), compressAmount(), 1.0f, false });

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "dsp/AudioPath.h"
+#include "processor/PresetInUse.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // The plug-in's audio processor: buses, the five parameters, the single program, the
 // state block and the compressor's audio path.
@@ -24,6 +26,8 @@ public:
     juce::AudioParameterChoice* timingParam = nullptr;
     juce::AudioParameterChoice* vuModeParam = nullptr;
     juce::AudioParameterBool* bypassParam = nullptr;
+    // The window's preset in use, marked by its menu.
+    std::unique_ptr<PresetInUse> presetInUse;
 
     // Meter readings written by the audio thread and read by the editor.
     std::atomic<double> grMeterValue { AudioPath::restingGainReductionReading };
