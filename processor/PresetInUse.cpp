@@ -40,8 +40,21 @@ void PresetInUse::mark (const Preset& preset, const Values& values)
     inUse = true;
 }
 
+bool PresetInUse::holdsMarkedValue (int parameterIndex) const
+{
+    if (parameterIndex == compress.getParameterIndex())
+        return sameStep (compress, markedCompress.load());
+    if (parameterIndex == makeup.getParameterIndex())
+        return sameStep (makeup, markedMakeup.load());
+    return timing.getIndex() == markedTiming.load();
+}
+
 std::optional<PresetInUse::Preset> PresetInUse::current() const
 {
+    for (const auto index : { compress.getParameterIndex(), makeup.getParameterIndex(), timing.getParameterIndex() })
+        if (! holdsMarkedValue (index))
+            inUse.store (false);
+
     if (! inUse.load())
         return std::nullopt;
     return marked;
@@ -51,9 +64,6 @@ std::optional<PresetInUse::Preset> PresetInUse::current() const
 // hold the values from before it.
 void PresetInUse::parameterValueChanged (int parameterIndex, float)
 {
-    const auto moved = parameterIndex == compress.getParameterIndex() ? ! sameStep (compress, markedCompress.load())
-                       : parameterIndex == makeup.getParameterIndex() ? ! sameStep (makeup, markedMakeup.load())
-                                                                      : timing.getIndex() != markedTiming.load();
-    if (moved)
+    if (! holdsMarkedValue (parameterIndex))
         inUse.store (false);
 }

@@ -31,7 +31,8 @@ public:
 
     // Marks a preset as in use: call it before setting the preset's values, which then keep the mark.
     void mark (const Preset& preset, const Values& values);
-    // The marked preset, or nothing once a value has moved.
+    // The marked preset, or nothing once a value has moved. Values set without telling the
+    // parameters' listeners (the LV2 window's port events) are caught here.
     std::optional<Preset> current() const;
 
 private:
@@ -42,7 +43,9 @@ private:
     Preset marked;
     std::atomic<float> markedCompress { 0.0f }, markedMakeup { 0.0f };
     std::atomic<int> markedTiming { 0 };
-    std::atomic<bool> inUse { false };
+    mutable std::atomic<bool> inUse { false };
+
+    bool holdsMarkedValue (int parameterIndex) const;
 
     std::array<juce::AudioProcessorParameter*, 3> parameters();
     void parameterValueChanged (int, float) override;
