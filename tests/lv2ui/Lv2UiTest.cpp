@@ -3,6 +3,8 @@
 
 #include "editor/VUneedleComponent.h"
 #include "lv2/Lv2Ports.h"
+#include "processor/FactoryPresets.h"
+#include "processor/ParameterTable.h"
 #include "resources/Layout.h"
 #include "settings/SettingsFile.h"
 #include "tests/common/TempHome.h"
@@ -90,6 +92,15 @@ protected:
         input.press (1);
         host.idle();
         input.release (1);
+    }
+
+    // A key pressed and released, each taken by the window in the idle call that follows.
+    void tap (const std::string& key, UiHost& host)
+    {
+        input.keyDown (key);
+        host.idle();
+        input.keyUp (key);
+        host.idle();
     }
 
     // Waits until the window has released the port's control through the touch feature.
@@ -281,6 +292,46 @@ TEST_F (Lv2UiTest, PowerClickWritesEnabledAsOneTouch)
         for (const auto& e : events)
             EXPECT_EQ (e.port, (uint32_t) Lv2Ports::enabled);
     }
+}
+
+// The panel's right-click menu, worked with the keyboard as a user may: the first factory
+// preset sets the three ports, each inside a touch, and leaves POWER and the meter mode alone.
+TEST_F (Lv2UiTest, APresetChosenFromThePanelsMenuWritesTheThreePorts)
+{
+    auto host = open();
+    const auto& preset = FactoryPresets::presets[0];
+    host->portEvent (Lv2Ports::compress, 47.0f);
+    host->portEvent (Lv2Ports::makeup, 30.0f);
+    host->portEvent (Lv2Ports::timing, (float) ((preset.timing + 1) % ParameterTable::numTimingChoices));
+    host->idle();
+
+    // The panel above the COMPRESS knob.
+    int x = 0, y = 0;
+    ASSERT_TRUE (host->controlOnScreen (Lv2Ports::compress, x, y));
+    input.moveTo (x, y - 100);
+    const auto before = host->popupsOnScreen();
+    input.click (3);
+    ASSERT_TRUE (host->waitFor ([&] { return host->popupsOnScreen() > before; })) << "the menu opens";
+
+    // Up from the top wraps to the menu's last item, "Presets", whichever item the pointer has
+    // lit; Right opens it with its first item, the first factory preset, lit.
+    tap ("Up", *host);
+    tap ("Right", *host);
+    ASSERT_TRUE (host->waitFor ([&] { return host->popupsOnScreen() > before + 1; })) << "the submenu opens";
+    tap ("Return", *host);
+    ASSERT_TRUE (waitForRelease (*host, Lv2Ports::timing));
+
+    std::vector<std::pair<uint32_t, float>> writes;
+    for (const auto& e : eventsOfKind (*host, Event::write))
+        writes.emplace_back (e.port, e.value);
+    const std::vector<std::pair<uint32_t, float>> expected = {
+        { Lv2Ports::compress, ParameterTable::compress.legalValue (preset.compress) },
+        { Lv2Ports::makeup, ParameterTable::makeup.legalValue (preset.makeup) },
+        { Lv2Ports::timing, (float) preset.timing },
+    };
+    EXPECT_EQ (writes, expected);
+    EXPECT_EQ (eventsOfKind (*host, Event::touch).size(), 6u);
+    EXPECT_TRUE (host->waitFor ([&] { return host->popupsOnScreen() == before; })) << "the menu closes";
 }
 
 TEST_F (Lv2UiTest, ClicksWriteWithoutTheTouchFeature)
