@@ -1,3 +1,5 @@
+#include "processor/FactoryPresets.h"
+#include "processor/ParameterTable.h"
 #include "tests/host/HostedWindow.h"
 #include "tests/host/XTestInput.h"
 #include "tests/stress/HostStress.h"
@@ -276,6 +278,65 @@ TEST_F (WindowGestureTest, EveryEditFromTheWindowIsOneCompleteGesture)
         EXPECT_EQ (gestures.unfinished, 0) << edit.what;
         EXPECT_EQ (gestures.otherParameters, 0) << edit.what;
     }
+}
+
+// The panel's right-click menu, worked with the keyboard: the first factory preset reaches the
+// host as one complete gesture for each of the three front-panel values, and nothing else.
+TEST_F (WindowGestureTest, APresetFromThePanelsMenuIsOneGesturePerValue)
+{
+    const auto& preset = FactoryPresets::presets[0];
+    const std::pair<const char*, float> away[] = {
+        { "Compress", 47.0f / 48.0f },
+        { "Makeup", 0.9f },
+        { "Timing", preset.timing == 0 ? 1.0f : 0.0f },
+    };
+    for (const auto& [name, normalised] : away)
+    {
+        auto* parameter = plugin->getParameters()[indexOf (name)];
+        onMessageThread ([parameter, normalised = normalised] { parameter->setValueNotifyingHost (normalised); });
+    }
+    heardAfter ([] {}, 0);
+
+    const auto heard = heardAfter (
+        [this] {
+            // The panel above the COMPRESS knob.
+            moveTo (at (241, 60));
+            const auto before = input.popupsOnScreen();
+            input.click (3);
+            const auto waitForPopups = [this] (int count) {
+                const auto giveUpAt = std::chrono::steady_clock::now() + 120s;
+                while (input.popupsOnScreen() < count && std::chrono::steady_clock::now() < giveUpAt)
+                    std::this_thread::sleep_for (10ms);
+            };
+            waitForPopups (before + 1);
+            // Up from the top wraps to the last item, "Presets"; Right opens it with its first
+            // item, the first factory preset, lit.
+            for (const auto* key : { "Up", "Right" })
+            {
+                input.keyDown (key);
+                input.keyUp (key);
+            }
+            waitForPopups (before + 2);
+            input.keyDown ("Return");
+            input.keyUp ("Return");
+        },
+        3);
+
+    const std::pair<const char*, float> presetValues[] = {
+        { "Compress", ParameterTable::compress.normalised (preset.compress) },
+        { "Makeup", ParameterTable::makeup.normalised (preset.makeup) },
+        { "Timing", (float) preset.timing / (float) (ParameterTable::numTimingChoices - 1) },
+    };
+    int eventsOfTheThree = 0;
+    for (const auto& [name, normalised] : presetValues)
+    {
+        const auto gestures = gesturesOf (heard, indexOf (name));
+        EXPECT_EQ (gestures.withValues, 1) << name;
+        EXPECT_EQ (gestures.empty + gestures.valuesOutside + gestures.unfinished, 0) << name;
+        EXPECT_NEAR (valueOf (name), normalised, 1.0e-4f) << name;
+        eventsOfTheThree += (int) heard.size() - gestures.otherParameters;
+    }
+    EXPECT_EQ (eventsOfTheThree, (int) heard.size()) << "POWER and the meter mode are left alone";
 }
 
 TEST_F (WindowGestureTest, HostChangesAreShownWithoutGestureOrWriteBack)

@@ -79,3 +79,22 @@ void XTestInput::type (const std::string& digits)
         keyUp (name);
     }
 }
+
+int XTestInput::popupsOnScreen() const
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display->connection, DefaultRootWindow (display->connection), &root, &parent, &children, &count) == 0)
+        return 0;
+
+    int popups = 0;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display->connection, children[i], &attributes) != 0 && attributes.override_redirect
+            && attributes.map_state == IsViewable)
+            ++popups;
+    }
+    XFree (children);
+    return popups;
+}

@@ -25,6 +25,10 @@ public:
     void keyUp (const std::string& key);
     void type (const std::string& digits); // one key press and release per digit
 
+    // Windows shown on the screen that no window manager manages: pop-up menus, such as the
+    // plug-in window's right-click menu and its submenus.
+    int popupsOnScreen() const;
+
 private:
     struct Display;
     std::unique_ptr<Display> display;

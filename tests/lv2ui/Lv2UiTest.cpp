@@ -309,15 +309,15 @@ TEST_F (Lv2UiTest, APresetChosenFromThePanelsMenuWritesTheThreePorts)
     int x = 0, y = 0;
     ASSERT_TRUE (host->controlOnScreen (Lv2Ports::compress, x, y));
     input.moveTo (x, y - 100);
-    const auto before = host->popupsOnScreen();
+    const auto before = input.popupsOnScreen();
     input.click (3);
-    ASSERT_TRUE (host->waitFor ([&] { return host->popupsOnScreen() > before; })) << "the menu opens";
+    ASSERT_TRUE (host->waitFor ([&] { return input.popupsOnScreen() > before; })) << "the menu opens";
 
     // Up from the top wraps to the menu's last item, "Presets", whichever item the pointer has
     // lit; Right opens it with its first item, the first factory preset, lit.
     tap ("Up", *host);
     tap ("Right", *host);
-    ASSERT_TRUE (host->waitFor ([&] { return host->popupsOnScreen() > before + 1; })) << "the submenu opens";
+    ASSERT_TRUE (host->waitFor ([&] { return input.popupsOnScreen() > before + 1; })) << "the submenu opens";
     tap ("Return", *host);
     ASSERT_TRUE (waitForRelease (*host, Lv2Ports::timing));
 
@@ -331,7 +331,7 @@ TEST_F (Lv2UiTest, APresetChosenFromThePanelsMenuWritesTheThreePorts)
     };
     EXPECT_EQ (writes, expected);
     EXPECT_EQ (eventsOfKind (*host, Event::touch).size(), 6u);
-    EXPECT_TRUE (host->waitFor ([&] { return host->popupsOnScreen() == before; })) << "the menu closes";
+    EXPECT_TRUE (host->waitFor ([&] { return input.popupsOnScreen() == before; })) << "the menu closes";
 }
 
 TEST_F (Lv2UiTest, ClicksWriteWithoutTheTouchFeature)

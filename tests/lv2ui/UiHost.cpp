@@ -223,25 +223,6 @@ bool UiHost::isViewable() const
            && attributes.map_state == IsViewable;
 }
 
-int UiHost::popupsOnScreen() const
-{
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree (native->display, DefaultRootWindow (native->display), &root, &parent, &children, &count) == 0)
-        return 0;
-
-    int popups = 0;
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        XWindowAttributes attributes {};
-        if (XGetWindowAttributes (native->display, children[i], &attributes) != 0 && attributes.override_redirect
-            && attributes.map_state == IsViewable)
-            ++popups;
-    }
-    XFree (children);
-    return popups;
-}
-
 bool UiHost::widgetSize (int& width, int& height) const
 {
     XWindowAttributes attributes {};

@@ -75,8 +75,6 @@ public:
     bool widgetSize (int& width, int& height) const;
     unsigned long parentOfWidget() const;
     unsigned long parentWindow() const;
-    // Windows the window manager does not manage, shown on the screen: the window's pop-up menus.
-    int popupsOnScreen() const;
 
     std::vector<Event> events;
     // Every size the window asked for through the host's resize feature.
