@@ -7,6 +7,7 @@
 #include "processor/ParameterTable.h"
 #include "resources/Layout.h"
 #include "settings/SettingsFile.h"
+#include "settings/UserPresetStore.h"
 #include "tests/common/TempHome.h"
 #include "tests/host/XTestInput.h"
 #include "tests/lv2ui/UiHost.h"
@@ -92,6 +93,27 @@ protected:
         input.press (1);
         host.idle();
         input.release (1);
+    }
+
+    // Opens the panel's right-click menu and its "Presets" submenu, with the submenu's first
+    // item, the first factory preset, lit; false if a menu does not open.
+    bool openPresetsMenu (UiHost& host)
+    {
+        // The panel above the COMPRESS knob.
+        int x = 0, y = 0;
+        if (! host.controlOnScreen (Lv2Ports::compress, x, y))
+            return false;
+        input.moveTo (x, y - 100);
+        const auto before = input.popupsOnScreen();
+        input.click (3);
+        if (! host.waitFor ([&] { return input.popupsOnScreen() > before; }))
+            return false;
+
+        // Up from the top wraps to the menu's last item, "Presets", whichever item the pointer
+        // has lit; Right opens it with its first item lit.
+        tap ("Up", host);
+        tap ("Right", host);
+        return host.waitFor ([&] { return input.popupsOnScreen() > before + 1; });
     }
 
     // A key pressed and released, each taken by the window in the idle call that follows.
@@ -305,19 +327,8 @@ TEST_F (Lv2UiTest, APresetChosenFromThePanelsMenuWritesTheThreePorts)
     host->portEvent (Lv2Ports::timing, (float) ((preset.timing + 1) % ParameterTable::numTimingChoices));
     host->idle();
 
-    // The panel above the COMPRESS knob.
-    int x = 0, y = 0;
-    ASSERT_TRUE (host->controlOnScreen (Lv2Ports::compress, x, y));
-    input.moveTo (x, y - 100);
     const auto before = input.popupsOnScreen();
-    input.click (3);
-    ASSERT_TRUE (host->waitFor ([&] { return input.popupsOnScreen() > before; })) << "the menu opens";
-
-    // Up from the top wraps to the menu's last item, "Presets", whichever item the pointer has
-    // lit; Right opens it with its first item, the first factory preset, lit.
-    tap ("Up", *host);
-    tap ("Right", *host);
-    ASSERT_TRUE (host->waitFor ([&] { return input.popupsOnScreen() > before + 1; })) << "the submenu opens";
+    ASSERT_TRUE (openPresetsMenu (*host));
     tap ("Return", *host);
     ASSERT_TRUE (waitForRelease (*host, Lv2Ports::timing));
 
@@ -332,6 +343,43 @@ TEST_F (Lv2UiTest, APresetChosenFromThePanelsMenuWritesTheThreePorts)
     EXPECT_EQ (writes, expected);
     EXPECT_EQ (eventsOfKind (*host, Event::touch).size(), 6u);
     EXPECT_TRUE (host->waitFor ([&] { return input.popupsOnScreen() == before; })) << "the menu closes";
+}
+
+// "Save as preset..." from the real menu asks for the name inside the embedded window, which
+// takes the keys typed for it.
+TEST_F (Lv2UiTest, APresetIsSavedWithANameTypedIntoTheWindow)
+{
+    auto host = open();
+    host->portEvent (Lv2Ports::compress, 21.5f);
+    host->portEvent (Lv2Ports::makeup, -3.0f);
+    host->portEvent (Lv2Ports::timing, 2.0f);
+    host->idle();
+
+    const auto before = input.popupsOnScreen();
+    ASSERT_TRUE (openPresetsMenu (*host));
+    // Up from the first item wraps past the disabled "Delete" to "Save as preset...".
+    tap ("Up", *host);
+    tap ("Return", *host);
+    ASSERT_TRUE (host->waitFor ([&] { return input.popupsOnScreen() == before; })) << "the menu closes";
+
+    // A click into the name field, as into a read-out, gives it the keys: in this host without a
+    // window manager, keys typed before it did not reach the field. The field lies across the
+    // dialog, which is centred in the window, just above its buttons.
+    int width = 0, height = 0, x = 0, y = 0;
+    ASSERT_TRUE (host->widgetSize (width, height) && host->pointOnScreen (width / 2, height / 2 + 24, x, y));
+    input.moveTo (x, y);
+    input.click (1);
+    host->idle();
+    input.type ("vox");
+    tap ("Return", *host);
+    const UserPresetStore store;
+    ASSERT_TRUE (host->waitFor ([&] { return store.exists ("vox"); }));
+    const auto presets = store.read().presets;
+    ASSERT_EQ (presets.size(), 1u);
+    EXPECT_EQ (presets[0].compress, 21.5f);
+    EXPECT_EQ (presets[0].makeup, -3.0f);
+    EXPECT_EQ (presets[0].timing, 2);
+    EXPECT_TRUE (eventsOfKind (*host, Event::write).empty()) << "saving changes no value";
 }
 
 TEST_F (Lv2UiTest, ClicksWriteWithoutTheTouchFeature)

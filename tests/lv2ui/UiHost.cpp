@@ -207,9 +207,11 @@ int UiHost::windowSize() const { return native->probe->windowSize (native->handl
 bool UiHost::controlOnScreen (uint32_t port, int& x, int& y) const
 {
     int localX = 0, localY = 0;
-    if (! native->probe->controlCentre (native->handle, port, &localX, &localY))
-        return false;
+    return native->probe->controlCentre (native->handle, port, &localX, &localY) && pointOnScreen (localX, localY, x, y);
+}
 
+bool UiHost::pointOnScreen (int localX, int localY, int& x, int& y) const
+{
     Window child = 0;
     return XTranslateCoordinates (native->display, widgetWindow, DefaultRootWindow (native->display), localX, localY,
                                   &x, &y, &child)

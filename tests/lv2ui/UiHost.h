@@ -68,6 +68,8 @@ public:
     int windowSize() const;
     // A control's centre on the screen.
     bool controlOnScreen (uint32_t port, int& x, int& y) const;
+    // A point of the window's X window on the screen.
+    bool pointOnScreen (int localX, int localY, int& x, int& y) const;
 
     // The X window the window gave as its widget, and its size and parent as the X server has them.
     unsigned long widget() const { return widgetWindow; }
