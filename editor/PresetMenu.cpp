@@ -51,9 +51,9 @@ juce::PopupMenu PresetMenu::menu()
         item.setTicked (isInUse (true, preset.name));
         // The purpose, drawn at the item's right in place of a shortcut.
         item.shortcutKeyDescription = preset.purpose;
-        item.setAction ([this, preset] {
+        item.setAction (whileOpen ([this, preset] {
             choose ({ true, preset.name }, { preset.compress, preset.makeup, preset.timing });
-        });
+        }));
         menu.addItem (item);
     }
 
@@ -73,8 +73,8 @@ juce::PopupMenu PresetMenu::menu()
         if (! std::exchange (separated, true))
             menu.addSeparator();
         menu.addItem (preset.name, true, isInUse (false, preset.name),
-                      [this, name = preset.name, values = *values] { choose ({ false, name }, values); });
-        deleteMenu.addItem (preset.name, [this, name = preset.name] { askToDelete (name); });
+                      whileOpen ([this, name = preset.name, values = *values] { choose ({ false, name }, values); }));
+        deleteMenu.addItem (preset.name, whileOpen ([this, name = preset.name] { askToDelete (name); }));
     }
 
     if (unreadable > 0)
@@ -84,12 +84,22 @@ juce::PopupMenu PresetMenu::menu()
     }
 
     menu.addSeparator();
-    menu.addItem ("Save as preset...", [this] {
-        const auto inUseNow = processor.presetInUse->current();
-        askForName (inUseNow && ! inUseNow->factory ? inUseNow->name : juce::String(), {});
-    });
+    menu.addItem ("Save as preset...", whileOpen ([this] {
+                      const auto inUseNow = processor.presetInUse->current();
+                      askForName (inUseNow && ! inUseNow->factory ? inUseNow->name : juce::String(), {});
+                  }));
     menu.addSubMenu ("Delete", deleteMenu, deleteMenu.getNumItems() > 0);
     return menu;
+}
+
+// A menu runs its items' actions after it has closed, by which time the host may have closed
+// the window too.
+std::function<void()> PresetMenu::whileOpen (std::function<void()> action)
+{
+    return [open = juce::Component::SafePointer<juce::Component> (&window), action = std::move (action)] {
+        if (open != nullptr)
+            action();
+    };
 }
 
 void PresetMenu::choose (const PresetInUse::Preset& preset, const PresetInUse::Values& values)

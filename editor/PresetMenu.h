@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 // The "Presets" submenu of the panel's context menu: the factory presets, then the user's own,
@@ -37,6 +38,7 @@ private:
     Processor& processor;
     juce::Component& window;
 
+    std::function<void()> whileOpen (std::function<void()> action);
     void write (const juce::String& name);
     void ask (const juce::String& message, const juce::StringArray& buttons, std::optional<juce::String> field,
               InWindowDialog::Answer answer);

@@ -297,6 +297,18 @@ TEST_F (PresetMenuTest, SavesListsLoadsAndDeletesTheUsersPresets)
     EXPECT_EQ (values(), (std::vector<float> { 40.0f, 1.0f, 0.0f })) << "deleting changes no value";
 }
 
+TEST_F (PresetMenuTest, AnItemChosenAfterTheHostClosedTheWindowDoesNothing)
+{
+    // A menu runs the chosen item's action after it has closed.
+    const auto menu = presets();
+    const auto before = values();
+    editor.reset();
+    itemNamed (menu, FactoryPresets::presets[0].name).action();
+    itemNamed (menu, "Save as preset...").action();
+    EXPECT_EQ (values(), before);
+    EXPECT_TRUE (host.events.isEmpty());
+}
+
 TEST_F (PresetMenuTest, TheDialogOpensInsideTheWindowAndKeepsClicksOffThePanel)
 {
     choose ("Save as preset...");
