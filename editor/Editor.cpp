@@ -116,9 +116,13 @@ juce::PopupMenu Editor::windowSizeMenu()
 {
     juce::PopupMenu menu;
     menu.addSectionHeader ("Window size");
+    // An item's action runs after the menu has closed, when the host may have closed the window too.
     for (const auto percent : windowSizes)
         menu.addItem (juce::String (percent) + " %", true, percent == windowSize,
-                      [this, percent] { chooseWindowSize (percent); });
+                      [editor = juce::Component::SafePointer<Editor> (this), percent] {
+                          if (editor != nullptr)
+                              editor->chooseWindowSize (percent);
+                      });
     return menu;
 }
 

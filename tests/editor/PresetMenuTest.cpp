@@ -2,6 +2,7 @@
 #include "processor/FactoryPresets.h"
 #include "processor/ParameterTable.h"
 #include "processor/Processor.h"
+#include "settings/SettingsFile.h"
 #include "settings/UserPresetStore.h"
 #include "tests/common/ComponentTestSupport.h"
 #include "tests/common/TempHome.h"
@@ -301,12 +302,15 @@ TEST_F (PresetMenuTest, AnItemChosenAfterTheHostClosedTheWindowDoesNothing)
 {
     // A menu runs the chosen item's action after it has closed.
     const auto menu = presets();
+    const auto sizes = editor->contextMenu();
     const auto before = values();
     editor.reset();
     itemNamed (menu, FactoryPresets::presets[0].name).action();
     itemNamed (menu, "Save as preset...").action();
+    itemNamed (sizes, "150 %").action();
     EXPECT_EQ (values(), before);
     EXPECT_TRUE (host.events.isEmpty());
+    EXPECT_EQ (readWindowSize (getSettingsFile()), 0) << "no size stored";
 }
 
 TEST_F (PresetMenuTest, TheDialogOpensInsideTheWindowAndKeepsClicksOffThePanel)
