@@ -1,29 +1,16 @@
 #include "editor/LookAndFeelQuillmoor.h"
 
 #include "editor/Artwork.h"
+#include "editor/ColourSetting.h"
 #include "editor/Palette.h"
 
 namespace
 {
 using Palette::lightGrey, Palette::nearBlack, Palette::transparent, Palette::needleBrown;
 
-struct ColourSetting
-{
-    int id;
-    juce::uint32 argb;
-};
-
+// the main window's own; the menus' colours are in menuColours
 constexpr ColourSetting colourTable[] = {
-    { juce::ComboBox::backgroundColourId, transparent },
-    { juce::ComboBox::textColourId, nearBlack },
-    { juce::ComboBox::outlineColourId, transparent },
-    { juce::ComboBox::buttonColourId, transparent },
-    { juce::ComboBox::arrowColourId, transparent },
-    { juce::PopupMenu::backgroundColourId, nearBlack },
-    { juce::PopupMenu::textColourId, lightGrey },
-    { juce::PopupMenu::highlightedBackgroundColourId, lightGrey },
     { juce::PopupMenu::headerTextColourId, lightGrey },
-    { juce::PopupMenu::highlightedTextColourId, nearBlack },
     { juce::TextEditor::backgroundColourId, transparent },
     { juce::TextEditor::highlightColourId, nearBlack },
     { juce::TextEditor::highlightedTextColourId, lightGrey },
@@ -45,8 +32,8 @@ constexpr ColourSetting colourTable[] = {
 
 LookAndFeelQuillmoor::LookAndFeelQuillmoor()
 {
-    for (const auto& setting : colourTable)
-        setColour (setting.id, juce::Colour (setting.argb));
+    setColours (*this, menuColours);
+    setColours (*this, colourTable);
 }
 
 void LookAndFeelQuillmoor::drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool)

@@ -1,31 +1,19 @@
 #include "editor/LookAndFeelSettings.h"
 
+#include "editor/ColourSetting.h"
 #include "editor/Palette.h"
 
 namespace
 {
-using Palette::lightGrey, Palette::nearBlack, Palette::transparent;
+using Palette::lightGrey, Palette::nearBlack;
 
-struct ColourSetting
-{
-    int id;
-    juce::uint32 argb;
-};
-
-const ColourSetting colourSettings[] = {
+// the settings panel's own (its yes/no buttons are toggles: dark when off, light when on); the
+// menus' colours are in menuColours
+constexpr ColourSetting colourSettings[] = {
     { juce::TextButton::buttonColourId, nearBlack },
     { juce::TextButton::buttonOnColourId, lightGrey },
     { juce::TextButton::textColourOffId, lightGrey },
     { juce::TextButton::textColourOnId, nearBlack },
-    { juce::ComboBox::backgroundColourId, transparent },
-    { juce::ComboBox::textColourId, nearBlack },
-    { juce::ComboBox::outlineColourId, transparent },
-    { juce::ComboBox::buttonColourId, transparent },
-    { juce::ComboBox::arrowColourId, transparent },
-    { juce::PopupMenu::backgroundColourId, nearBlack },
-    { juce::PopupMenu::textColourId, lightGrey },
-    { juce::PopupMenu::highlightedBackgroundColourId, lightGrey },
-    { juce::PopupMenu::highlightedTextColourId, nearBlack },
     { juce::Slider::thumbColourId, nearBlack },
     { juce::Slider::trackColourId, lightGrey },
 };
@@ -33,8 +21,8 @@ const ColourSetting colourSettings[] = {
 
 LookAndFeelSettings::LookAndFeelSettings()
 {
-    for (const auto& setting : colourSettings)
-        setColour (setting.id, juce::Colour (setting.argb));
+    setColours (*this, menuColours);
+    setColours (*this, colourSettings);
 }
 
 void LookAndFeelSettings::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
