@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-/** One lane of one member (or of one colouration part's group) of the fast engine's state,
-    found through FastEngineState::forEachMember. */
+/** One lane of one group of the fast engine's state (or of a colouration part's group), found
+    through FastEngineState::forEachMember. */
 struct StateLane
 {
-    /** "member" or "part.member" */
+    /** "group" or "part.group"; lane counts from the group's first member */
     std::string name;
     std::ptrdiff_t offset;
     int lane;
