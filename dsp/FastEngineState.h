@@ -179,17 +179,17 @@ struct GroupsOf : Groups...
 
 /** Every coefficient and signal state the fast engine's kernels touch per sample, as plain lane
     arrays so that the kernels load them straight into vector registers. The state is made of
-    its groups, the widest first so that no padding falls between them: a kernel names a member
-    plainly (s.eqB0), and the finiteness check visits it through its group. A new lane array
-    goes into the group of its kind and width, where the check finds it.
-    A mono kernel reads and writes only the left lanes, so the right-channel state stays as it
-    was, exactly as in the plain engine. */
-struct FastEngineState : GroupsOf<NetworkDesign,
-                                  NetworkSignal,
-                                  NetworkMasks,
-                                  ColourationDesign,
+    its groups (the colouration's first: in this order the kernels run a little faster than with
+    the widest first): a kernel names a member plainly (s.eqB0), and the finiteness check visits
+    it through its group. A new lane array goes into the group of its kind and width, where the
+    check finds it. A mono kernel reads and writes only the left lanes, so the right-channel
+    state stays as it was, exactly as in the plain engine. */
+struct FastEngineState : GroupsOf<ColourationDesign,
                                   ChannelSignal,
                                   ChannelCaches,
+                                  NetworkDesign,
+                                  NetworkSignal,
+                                  NetworkMasks,
                                   ScalarDesign,
                                   ScalarSignal>
 {
