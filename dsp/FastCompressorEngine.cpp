@@ -198,10 +198,10 @@ void FastCompressorEngine::design (const DesignInputs& inputs) noexcept
 
 void FastCompressorEngine::settleTimeCoefficients() noexcept
 {
-    // The kernels keep only what the next frame uses: the release coefficient and the attack's
-    // weight. The coefficients a new timing may pick up, the attack's and a fixed stage's
-    // programme-dependent ones, are computed here from the last frame's reduction, as the plain
-    // stage would have computed them on every frame.
+    // The kernels keep only what the next frame uses: the release's and the attack's envelope
+    // steps (1 - coefficient, 1 - weight). The coefficients a new timing may pick up, the
+    // attack's and a fixed stage's programme-dependent ones, are computed here from the last
+    // frame's reduction, as the plain stage would have computed them on every frame.
     if (! state.advancedSinceSetup)
         return;
 
@@ -217,7 +217,7 @@ void FastCompressorEngine::settleTimeCoefficients() noexcept
             stage.updateTimeCoefficients (state.lastReductionShare[lane]);
 
             if (stage.progressiveRelease)
-                stage.releaseCoef = state.releaseCoef[lane];
+                stage.releaseCoef = 1.0 - state.releaseStep[lane];
         }
         else
         {
@@ -290,8 +290,9 @@ void FastCompressorEngine::loadTimeCoefficients() noexcept
         const auto& stage = stageDesigns[s];
         const int lane = FastEngineState::detectorLane (s);
 
-        state.attackWeight[lane] = VariMuStage::attackWeight (stage.detectorAttackCoef());
-        state.releaseCoef[lane] = stage.detectorReleaseCoef();
+        // exact: both lie in [0.5, 1] wherever a time is longer than 1 / ln 2 samples
+        state.attackStep[lane] = 1.0 - VariMuStage::attackWeight (stage.detectorAttackCoef());
+        state.releaseStep[lane] = 1.0 - stage.detectorReleaseCoef();
     }
 }
 

@@ -6,13 +6,15 @@
 #include "dsp/Timing.h"
 #include "dsp/VariMuStage.h"
 
-/** The compressor engine of the audio path: the same model as CompressorEngine, within rounding
-    of it (the side-by-side test finds about 2e-13 at most), at a third to a fifth of its cost.
+/** The compressor engine of the audio path: the same model as CompressorEngine, within 4e-10 of
+    it (the side-by-side test; the envelope steps' fits take most of that), at a quarter to an
+    eighth of its cost.
     - Independent work shares vector lanes: both channels' colouration, stages A and C, stages B
       and D of both channels, the four detectors and their time updates.
     - Its own exponential, logarithm and raised cosine, with no division and few dependent steps;
-      the time updates take the release coefficient and the attack's weight each from one
-      polynomial, and the colouration saves divisions where quotients can share one.
+      the envelopes step by c = 1 - K, and the time updates take the release's and the attack's
+      c each from one short polynomial (the accuracy that matters is c's, which the envelope
+      integrates); the colouration saves divisions where quotients can share one.
     - What the plain engine computes but never uses is skipped: the right-channel stages' time
       coefficients (those stages never detect) and the per-sample coefficients the next frame
       does not use (those a timing change may pick up are computed at the next set-up, see

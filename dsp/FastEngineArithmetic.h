@@ -1,13 +1,15 @@
 #pragma once
 
 // The fast engine's arithmetic: every place where its kernels compute the model's per-sample
-// maths in another algebra than the plain engine's, on purpose, each within rounding of it. The
+// maths in another algebra than the plain engine's, on purpose, each within rounding of it but
+// the reduction share's shorter logarithm (see reductionShare). The
 // colouration's maths is written once, on a lane type, in the parts' headers, whose .cpp files
 // hold the model's own arithmetic; the stages' detector and gain cell are written as plain
 // equations in VariMuStage.cpp and on lanes in FastEngineNetwork.h, which calls the arithmetic
 // here for the steps that differ. The stages' time update is the kernels' own
-// (FastEngineNetwork.h: a polynomial in place of the exponential) and measures the reduction
-// here. Internal linkage for the reason LaneVector.h gives.
+// (FastEngineNetwork.h: the envelope's step 1 - K from a polynomial in place of the
+// exponential) and measures the reduction here. Internal linkage for the reason LaneVector.h
+// gives.
 
 #include "dsp/FastEngineState.h"
 #include "dsp/Lanes.h"
@@ -16,6 +18,8 @@
 #include "dsp/TransformerCore.h"
 #include "dsp/VariMuStage.h"
 #include "dsp/FastFunctions.h"
+
+#include <cstddef>
 
 namespace
 {
@@ -170,17 +174,19 @@ struct FastStageArithmetic
         return t;
     }
 
-    /** The envelope steps towards t by the attack's weight or the release coefficient, K, both
-        sides as t + (envelope - t) K, and mu comes straight from the same product: K is one
+    /** The envelope steps towards t by the attack's or the release's step c = 1 - K, both sides
+        as envelope + (t - envelope) c, and mu comes straight from the same product: c is one
         multiply-add from mu. */
     V followEnvelope (V& envelope, V t) const noexcept
     {
-        const V k = lanes::select<V> (t > envelope, lanes::load<V> (s.attackWeight + offset), lanes::load<V> (s.releaseCoef + offset));
-        const V fall = envelope - t;
-        envelope = lanes::mulAdd (fall, k, t);
-
+        const V attack = lanes::load<V> (s.attackStep + offset), release = lanes::load<V> (s.releaseStep + offset);
+        const V c = lanes::select<V> (t > envelope, attack, release);
+        const V rise = t - envelope;
         const V muScale = lanes::broadcast<V> (s.muScale);
-        return lanes::mulAdd (fall * muScale, k, lanes::mulAdd (t, muScale, lanes::broadcast<V> (VariMuStage::restingMu)));
+        const V resting = lanes::broadcast<V> (VariMuStage::restingMu);
+        const V mu = lanes::mulAdd (rise * muScale, c, lanes::mulAdd (envelope, muScale, resting));
+        envelope = lanes::mulAdd (rise, c, envelope);
+        return mu;
     }
 
     /** kp distributed over the sum: the division by what the plate alone decides runs ahead of
@@ -218,7 +224,12 @@ struct FastStageArithmetic
         // the decibels scaled to the share in one step: the clamp to [0, 1] also does what the
         // plain stage's test for a negative reduction and its cap at 32 dB do
         constexpr double dbShare = Model::lnToReductionDb * Model::sharePerReductionDb;
-        const V measured = lanes::scaledLog (arg, dbShare, lanes::mulAdd (decay / arg, lanes::broadcast<V> (dbShare), lanes::broadcast<V> (dbShare * s.logReductionScale)));
+        // the logarithm's series to r^3: off by less than 5.8e-12, which moves the share by
+        // 1.6e-12 and a time's step by a relative 1e-11 at most
+        constexpr std::size_t reductionLogTerms = 4;
+        const V fromDecay = lanes::mulAdd (decay / arg, lanes::broadcast<V> (dbShare),
+                                           lanes::broadcast<V> (dbShare * s.logReductionScale));
+        const V measured = lanes::scaledLog<reductionLogTerms> (arg, dbShare, fromDecay);
 
         // lanes whose share is not measured get a clamp to one value: 1 below 19, the silent
         // cell's share for a plate of 1e-9 or less; the measurement itself may be anything there
@@ -229,11 +240,11 @@ struct FastStageArithmetic
         return lanes::minOrSecond (lanes::maxOrSecond (measured, lowest), highest);
     }
 
-    /** x = -1 / samples of a time of g slope + offset samples (the times in samples, set up once),
-        for timeCurve's polynomial in place of the exponential. */
-    __attribute__ ((always_inline)) static V timeExponent (V g, V slope, V timeOffset) noexcept
+    /** u = 1 / samples of a time of g slope + offset samples (the times in samples, set up
+        once), for timeStep. */
+    __attribute__ ((always_inline)) static V inverseTime (V g, V slope, V timeOffset) noexcept
     {
-        return -1.0 / lanes::mulAdd (g, slope, timeOffset);
+        return 1.0 / lanes::mulAdd (g, slope, timeOffset);
     }
 };
 } // namespace

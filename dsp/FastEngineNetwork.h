@@ -126,7 +126,7 @@ inline CellOutput<V> amplify (FastEngineState& s, V plate, V mu, V last) noexcep
 }
 
 /** The programme-dependent attack and release of left stages at lanes offset... from this
-    frame's reduction. */
+    frame's reduction: their envelope steps (see timeStep). */
 template <typename V, int offset>
 inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
 {
@@ -137,35 +137,36 @@ inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
 
     if (s.anyProgressiveRelease)
     {
-        const V x = Arithmetic::timeExponent (g, lanes::load<V> (s.releaseSlope + offset), lanes::load<V> (s.releaseOffset + offset));
+        const V u = Arithmetic::inverseTime (g, lanes::load<V> (s.releaseSlope + offset),
+                                             lanes::load<V> (s.releaseOffset + offset));
         const M progressive = (M) lanes::load<V> (s.progressiveReleaseMask + offset);
-        lanes::store (s.releaseCoef + offset, lanes::select<V> (progressive, lanes::timeCurve (x, lanes::exponentialSeries, lanes::allLanes<V> (false)),
-                                                                lanes::load<V> (s.releaseCoef + offset)));
+        const V step = lanes::timeStep (u, lanes::releaseStepFit, lanes::allLanes<V> (false));
+        lanes::store (s.releaseStep + offset, lanes::select<V> (progressive, step, lanes::load<V> (s.releaseStep + offset)));
     }
 
     if (s.anyProgressiveAttack)
     {
-        const V x = Arithmetic::timeExponent (g, lanes::load<V> (s.attackSlope + offset), lanes::load<V> (s.attackOffset + offset));
+        const V u = Arithmetic::inverseTime (g, lanes::load<V> (s.attackSlope + offset),
+                                             lanes::load<V> (s.attackOffset + offset));
         const M progressive = (M) lanes::load<V> (s.progressiveAttackMask + offset);
-        lanes::store (s.attackWeight + offset, lanes::select<V> (progressive, lanes::timeCurve (x, lanes::raisedCosineOfExponentialFit, lanes::allLanes<V> (true)),
-                                                                 lanes::load<V> (s.attackWeight + offset)));
+        const V step = lanes::timeStep (u, lanes::attackStepFit, lanes::allLanes<V> (true));
+        lanes::store (s.attackStep + offset, lanes::select<V> (progressive, step, lanes::load<V> (s.attackStep + offset)));
     }
 }
 
-/** The polynomials of updateSecondChainTimes' lanes: two attack weights, then two release
-    coefficients. */
+/** The polynomials of updateSecondChainTimes' lanes: two attacks' steps, then two releases'. */
 struct SecondChainFit
 {
     constexpr SecondChainFit() noexcept
     {
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < 8; ++i)
         {
-            const double weight = lanes::raisedCosineOfExponentialFit[i], release = lanes::exponentialSeries[i];
-            coefficients[i] = Double4 { weight, weight, release, release };
+            const double attack = lanes::attackStepFit[i], release = lanes::releaseStepFit[i];
+            coefficients[i] = Double4 { attack, attack, release, release };
         }
     }
 
-    Double4 coefficients[16] {};
+    Double4 coefficients[8] {};
 };
 
 constexpr SecondChainFit secondChainFit;
@@ -176,15 +177,16 @@ constexpr SecondChainFit secondChainFit;
 inline void updateSecondChainTimes (FastEngineState& s, Double2 plate, Double2 arg, Double2 decay) noexcept
 {
     const Double2 g = FastStageArithmetic<Double2>::reductionShare (s, plate, arg, decay);
-    const Double4 x = FastStageArithmetic<Double4>::timeExponent (lanes::join (g, g), lanes::load<Double4> (s.secondChainSlope), lanes::load<Double4> (s.secondChainOffset));
-    const Double4 curves = lanes::timeCurve (x, secondChainFit.coefficients, MaskOf<Double4> { -1, -1, 0, 0 });
+    const Double4 u = FastStageArithmetic<Double4>::inverseTime (lanes::join (g, g), lanes::load<Double4> (s.secondChainSlope),
+                                                                 lanes::load<Double4> (s.secondChainOffset));
+    const Double4 steps = lanes::timeStep (u, secondChainFit.coefficients, MaskOf<Double4> { -1, -1, 0, 0 });
 
     for (int i = 0; i < 2; ++i)
     {
         const int lane = 2 * i + 1;
         s.lastReductionShare[lane] = g[i];
-        s.attackWeight[lane] = curves[i];
-        s.releaseCoef[lane] = curves[2 + i];
+        s.attackStep[lane] = steps[i];
+        s.releaseStep[lane] = steps[2 + i];
     }
 }
 

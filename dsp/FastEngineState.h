@@ -102,9 +102,10 @@ struct alignas (32) NetworkSignal
     // detectors, per stage
     NetworkLanes detX1 {}, detX2 {}, detY1 {}, detY2 {};
     NetworkLanes envelope {};
-    /** The raised-cosine weight of the current attack coefficient, used while the envelope rises. */
-    NetworkLanes attackWeight {};
-    NetworkLanes releaseCoef {};
+    /** The envelope's steps c = 1 - K: the attack's, used while the envelope rises (1 - the
+        raised-cosine weight of the attack coefficient), and the release's (1 - the release
+        coefficient). */
+    NetworkLanes attackStep {}, releaseStep {};
     /** The reduction share g of the last sample. */
     NetworkLanes lastReductionShare {};
     // gain cells

@@ -1,8 +1,8 @@
 #pragma once
 
-// The fast engine's own functions on lanes: e^x, ln x, softplus and the time curves, each
-// tested against the system's function (tests/dsp/FastFunctionsTest.cpp). Internal linkage for the
-// reason LaneVector.h gives.
+// The fast engine's own functions on lanes: e^x, ln x, softplus and the envelopes' steps, each
+// tested against the system's function (tests/dsp/FastFunctionsTest.cpp). Internal linkage for
+// the reason LaneVector.h gives.
 
 #include "dsp/LaneVector.h"
 #include "dsp/LogarithmTable.h"
@@ -33,8 +33,8 @@ inline V coefficient (C c) noexcept
 
 /** c[0] + c[1] x + ... + c[N - 1] x^(N - 1) in Estrin's scheme: pairs first, then pairs of pairs
     with x^2, x^4, ... , so the dependent chain grows with log2 N instead of N. */
-template <typename V, typename C, std::size_t N>
-inline V polynomial (V x, const C (&c)[N]) noexcept
+template <std::size_t N, typename V, typename C>
+inline V polynomialOf (V x, const C* c) noexcept
 {
     constexpr std::size_t numPairs = (N + 1) / 2;
     V terms[numPairs];
@@ -54,14 +54,18 @@ inline V polynomial (V x, const C (&c)[N]) noexcept
     return terms[0];
 }
 
+/** The same over all of a series' coefficients (polynomialOf takes its first N). */
+template <typename V, typename C, std::size_t N>
+inline V polynomial (V x, const C (&c)[N]) noexcept
+{
+    return polynomialOf<N> (x, c);
+}
+
 /** 1 / k!, k = 0 ... 15: e^r's Taylor series, whose remainder for |r| <= ln 2 / 2 is below 1e-20. */
 constexpr double exponentialSeries[16] = { 1.0, 1.0, 1.0 / 2.0, 1.0 / 6.0, 1.0 / 24.0, 1.0 / 120.0, 1.0 / 720.0,
                                            1.0 / 5040.0, 1.0 / 40320.0, 1.0 / 362880.0, 1.0 / 3628800.0,
                                            1.0 / 39916800.0, 1.0 / 479001600.0, 1.0 / 6227020800.0,
                                            1.0 / 87178291200.0, 1.0 / 1307674368000.0 };
-
-/** ln 2 / 2: the reduced argument's bound, within which the series needs no reduction. */
-constexpr double reducedExponentLimit = 0.34657359027997264;
 
 /** e^x to within an ulp or so: x = k ln 2 + r with |r| <= ln 2 / 2 (Cody and Waite's two-part
     ln 2), e^r from its Taylor series, which needs no division, then scaled by 2^k. NaN passes
@@ -94,7 +98,7 @@ struct LogarithmParts
     V exponent, whole, r, series;
 };
 
-template <typename V>
+template <std::size_t seriesTerms, typename V>
 inline LogarithmParts<V> logarithmParts (V x) noexcept
 {
     using M = MaskOf<V>;
@@ -112,7 +116,7 @@ inline LogarithmParts<V> logarithmParts (V x) noexcept
     }
 
     const V r = (m - c) * inverse;
-    return { e, mulAdd (e, broadcast<V> (ln2High), tableLogarithm), r, polynomial (r, logarithmSeries) };
+    return { e, mulAdd (e, broadcast<V> (ln2High), tableLogarithm), r, polynomialOf<seriesTerms> (r, logarithmSeries) };
 }
 
 /** Natural logarithm of a positive normal x, to within about an ulp of its magnitude or of
@@ -121,18 +125,20 @@ inline LogarithmParts<V> logarithmParts (V x) noexcept
 template <typename V>
 inline V logarithm (V x) noexcept
 {
-    const auto p = logarithmParts (x);
+    const auto p = logarithmParts<8> (x);
     const V low = mulAdd (p.r, p.series, p.exponent * ln2Low);
     return select<V> (x == x, p.whole + low, x);
 }
 
 /** scale ln x + offset, for x as log takes it, with the series' term added last: the rest is
-    ready while the series runs, so this ends one multiply-add after it instead of three. Any
-    other x gives some finite or non-finite value, for callers that discard those lanes. */
-template <typename V>
+    ready while the series runs, so this ends one multiply-add after it instead of three. The
+    series runs to its seriesTerms-th term: with 4 (to r^3) ln x is off by less than
+    (1/128)^5 / 5 = 5.8e-12, with 8 by an ulp or so. Any other x gives some finite or non-finite
+    value, for callers that discard those lanes. */
+template <std::size_t seriesTerms, typename V>
 inline V scaledLog (V x, double scale, V offset) noexcept
 {
-    const auto p = logarithmParts (x);
+    const auto p = logarithmParts<seriesTerms> (x);
     const V rest = mulAdd (p.whole, broadcast<V> (scale), mulAdd (p.exponent, broadcast<V> (ln2Low * scale), offset));
     return mulAdd (p.r * scale, p.series, rest);
 }
@@ -189,31 +195,39 @@ inline V raisedCosine (V a) noexcept
     return sine * sine;
 }
 
-/** raisedCosine (e^x) = sin^2 (pi e^x / 2) for x in [-ln 2 / 2, 0]: a Chebyshev fit of degree 15
-    whose error lies below 1e-18 before rounding (fitted at 50 digits with mpmath, see
-    tools/fit-raised-cosine.py). */
-constexpr double raisedCosineOfExponentialFit[16] = {
-    1.0, -1.2587775962642886e-15, -2.4674011002726486, -2.4674011003023746, 0.5900387531820667, 3.441861803915007,
-    3.5168351383732794, 1.3176673727046604, -1.0145406439316227, -1.9960070199450886, -1.604521190544977,
-    -0.6577773459641963, 0.08076183447296588, 0.3285346504957825, 0.22689284692595643, 0.06395629072793935
-};
+/** timeStep's fits cover times of 5 samples and longer, u = 1 / samples up to 1/5. */
+constexpr double timeStepFitLimit = 0.2;
 
-/** A time constant's coefficient e^x of x = -1 / samples, or where isWeight is set an attack's
-    weight raisedCosine (e^x). For times of 1 / (ln 2 / 2), about 2.9 samples, and longer (the
-    usual case) each is one polynomial in x, with no range reduction in the way; fit holds the
-    coefficients of each lane's polynomial (exponentialSeries or raisedCosineOfExponentialFit).
-    Shorter times take the exponential itself. Each lane's result depends on its own x only. */
+/** The fits of timeStep's steps, u = 1 / the time in samples: 1 - e^-u = u q (u) for a release,
+    1 - raisedCosine (e^-u) = u^2 h (u) for an attack, with q and h Chebyshev fits of degree 7 on
+    [0, timeStepFitLimit] (fitted at 50 digits with mpmath, see tools/fit-time-steps.py), whose
+    largest relative errors are 2.4e-16 and 3.8e-11. */
+constexpr double releaseStepFit[8] = { 0.9999999999999998, -0.49999999999987277, 0.1666666666532952,
+                                       -0.04166666613097325, 0.008333322783291637, -0.0013887758683607068,
+                                       0.0001977397519345296, -2.2698302719863867e-05 };
+constexpr double attackStepFit[8] = { 2.467401100187632, -2.4674010460106537, -0.590044478328734,
+                                      3.442092831964001, -3.5214404301486075, 1.3679858835722924,
+                                      0.7046415229782799, -0.9617575223795007 };
+
+/** The step c = 1 - K by which an envelope moves towards its target, for a time of 1 / u samples
+    (u >= 0, +inf for a time of 0): a release's 1 - e^-u, or where isAttack is set an attack's
+    1 - raisedCosine (e^-u) = raisedCosine (1 - e^-u). Working on c rather than on K keeps its
+    relative error that of the fit: K is within 1 / N of 1, so an error on K is N times larger on
+    c, which is what the envelope integrates. For times of 5 samples and longer (the usual case)
+    each is u or u^2 times one polynomial in u; fit holds each lane's coefficients
+    (releaseStepFit or attackStepFit). Shorter times take the exponential itself. Each lane's
+    result depends on its own u only. */
 template <typename V, typename C>
-inline V timeCurve (V x, const C (&fit)[16], MaskOf<V> isWeight) noexcept
+inline V timeStep (V u, const C (&fit)[8], MaskOf<V> isAttack) noexcept
 {
-    const V fitted = polynomial (x, fit);
-    const auto withinFit = x >= -reducedExponentLimit;
+    const V fitted = select<V> (isAttack, u * u, u) * polynomial (u, fit);
+    const auto withinFit = u <= timeStepFitLimit;
 
     if (allOf (withinFit))
         return fitted;
 
-    const V exact = exponential (x);
-    return select<V> (withinFit, fitted, select<V> (isWeight, raisedCosine (exact), exact));
+    const V release = 1.0 - exponential (-u);
+    return select<V> (withinFit, fitted, select<V> (isAttack, raisedCosine (release), release));
 }
 } // namespace lanes
 } // namespace

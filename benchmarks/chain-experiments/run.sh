@@ -2,8 +2,8 @@
 # What bounds the fast engine's frame. Builds the engine benchmark from the committed tree as it
 # is and with the patches beside this script applied (in scratch worktrees), runs the variants
 # interleaved on one core and prints the fastest ns per frame of each; then renders the
-# differential test with the envelope's coefficients off by a relative 1e-12 and 1e-10 and
-# prints its largest difference to the plain engine (the test fails beyond 1e-7).
+# differential test with the envelope's steps 1 - K off by a relative 1e-10 and 1e-8 and
+# prints each kernel's largest difference to the plain engine (the test fails beyond 1e-7).
 #
 #   benchmarks/chain-experiments/run.sh [core] [kernel]     (defaults: 3, FastAvx512)
 #
@@ -46,8 +46,8 @@ build network-fixed-times zolqjr_benchmarks "" network-alone.patch no-time-updat
 build longer-chain zolqjr_benchmarks "" longer-chain.patch
 build independent-work zolqjr_benchmarks "" independent-work.patch
 build network-independent-work zolqjr_benchmarks "" network-alone.patch independent-work.patch
-build error-1e-12 zolqjr_dsp_tests "-DZOLQJR_COEFFICIENT_ERROR=1e-12" coefficient-error.patch
-build error-1e-10 zolqjr_dsp_tests "-DZOLQJR_COEFFICIENT_ERROR=1e-10" coefficient-error.patch
+build error-1e-10 zolqjr_dsp_tests "-DZOLQJR_STEP_ERROR=1e-10" step-error.patch
+build error-1e-8 zolqjr_dsp_tests "-DZOLQJR_STEP_ERROR=1e-8" step-error.patch
 
 echo "ns per frame, $kernel, the fastest of 5 interleaved rounds (each the mean of 3 runs) on core $core"
 for _ in 1 2 3 4 5; do
@@ -72,8 +72,7 @@ for name in names:
     print("| " + name + " | " + " | ".join("%.1f" % best[(name, c)] for c in cases) + " |")
 '
 
-for name in error-1e-12 error-1e-10; do
-    echo -n "$name: "
+for name in error-1e-10 error-1e-8; do
     "$scratch/$name/tests/dsp/zolqjr_dsp_tests" --gtest_filter=FastCompressorEngine.RendersThePlainEngineWithinRounding 2>&1 |
-        grep -o "largest difference to the plain engine: .*" || true
+        grep -o "largest difference to the plain engine.*" | sed "s/^/$name: /" || true
 done

@@ -166,26 +166,28 @@ std::vector<Case> allCases()
 static_assert (std::is_trivially_copyable_v<FastCompressorEngine>, "an engine must copy without allocating");
 
 // The fast engine evaluates exponentials, logarithms and a cosine with its own approximations,
-// a few ulp from the system library's; through the feedback these differences stay near 1e-13.
+// most a few ulp from the system library's; the envelope steps' fits are the largest of them (the
+// attack's 3.8e-11 relative), and through the feedback the output stays within about 4e-10.
 // 1e-7 is the sound-regression tolerance (about -140 dB), far above that and far below hearing.
 TEST (FastCompressorEngine, RendersThePlainEngineWithinRounding)
 {
     constexpr double tolerance = 1e-7;
-    double worstOfAll = 0.0;
 
     for (auto set : availableInstructionSets())
     {
+        double worstOfKernel = 0.0;
+
         for (const auto& c : allCases())
         {
             const double worst = largestDifference (c, FastCompressorEngine { set });
-            worstOfAll = std::max (worstOfAll, worst);
+            worstOfKernel = std::max (worstOfKernel, worst);
             EXPECT_LE (worst, tolerance) << nameOf (set) << ", " << c.name << ", " << (c.stereo ? "stereo" : "mono")
                                          << ", timing " << static_cast<int> (c.setups.front().timing) << ", "
                                          << c.setups.front().sampleRate << " Hz, h " << c.setups.front().amount;
         }
-    }
 
-    std::cout << "largest difference to the plain engine: " << worstOfAll << std::endl;
+        std::cout << "largest difference to the plain engine, " << nameOf (set) << ": " << worstOfKernel << std::endl;
+    }
 }
 
 TEST (FastCompressorEngine, MonoFramesLeaveTheRightChannelAsThePlainEngineDoes)
