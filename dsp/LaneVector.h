@@ -1,7 +1,7 @@
 #pragma once
 
 // The lane types of the fast engine's kernels and their primitive operations, on GCC/Clang
-// vector types, in the namespace lanes (FastFunctions.h adds exp, log and the time curves).
+// vector types, in the namespace lanes (FastFunctions.h adds exp, log and the envelope steps).
 // The same source compiles to SSE2 on any x86-64, to AVX2 in the kernel built for it, to NEON on
 // ARM64 and to plain scalar code elsewhere. Everything here has internal linkage on purpose: each
 // kernel translation unit is built with its own instruction set, and a shared inline copy picked
