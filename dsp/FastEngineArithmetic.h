@@ -225,7 +225,7 @@ struct FastStageArithmetic
         // plain stage's test for a negative reduction and its cap at 32 dB do
         constexpr double dbShare = Model::lnToReductionDb * Model::sharePerReductionDb;
         // the logarithm's series to r^3: off by less than 5.8e-12, which moves the share by
-        // 1.6e-12 and a time's step by a relative 1e-11 at most
+        // 1.6e-12 at most
         constexpr std::size_t reductionLogTerms = 4;
         const V fromDecay = lanes::mulAdd (decay / arg, lanes::broadcast<V> (dbShare),
                                            lanes::broadcast<V> (dbShare * s.logReductionScale));

@@ -23,7 +23,7 @@ import sys
 
 KERNEL_HEADERS = ['FastEngineFrame.h', 'FastEngineNetwork.h', 'LaneVector.h', 'FastFunctions.h']
 # the first of these in an instruction's inlining chain names its part
-PARTS = ['softplus', 'reductionShare', 'timeCurve', 'detect', 'amplify', 'heardByStartDetectors', 'heardByEndDetectors',
+PARTS = ['softplus', 'reductionShare', 'timeStep', 'detect', 'amplify', 'heardByStartDetectors', 'heardByEndDetectors',
          'startPlates', 'endPlates', 'keepStarts', 'keepEnds', 'finishNetwork', 'inverseOf', 'processFront', 'processBack',
          'updateTimes', 'updateSecondChainTimes']
 
