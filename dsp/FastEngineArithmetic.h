@@ -235,7 +235,8 @@ struct FastStageArithmetic
         // cell's share for a plate of 1e-9 or less; the measurement itself may be anything there
         const auto heard = lanes::magnitude (plate) > Model::silence;
         const V silent = lanes::broadcast<V> (s.silentReductionShare);
-        const V lowest = lanes::select<V> (heard, lanes::select<V> (arg < 19.0, lanes::broadcast<V> (1.0), V {}), silent);
+        const V lowest = lanes::select<V> (heard, lanes::select<V> (arg < 19.0, lanes::broadcast<V> (1.0), V {}),
+                                           silent);
         const V highest = lanes::select<V> (heard, lanes::broadcast<V> (1.0), silent);
         return lanes::minOrSecond (lanes::maxOrSecond (measured, lowest), highest);
     }

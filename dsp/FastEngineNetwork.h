@@ -80,7 +80,8 @@ inline Double2 heardByStartDetectors (FastEngineState& s) noexcept
     using Lanes = NetworkLanes<numChannels>;
     const Lanes feedback = loadNetwork<numChannels> (s.startFeedback);
     Lanes state = loadNetwork<numChannels> (s.feedbackHighPassState);
-    const Lanes heard = FastStageArithmetic<Lanes>::highPassed (feedback, state, loadNetwork<numChannels> (s.feedbackHighPassCoef));
+    const Lanes heard = FastStageArithmetic<Lanes>::highPassed (feedback, state,
+                                                                loadNetwork<numChannels> (s.feedbackHighPassCoef));
     storeNetwork<numChannels> (s.feedbackHighPassState, state);
     return heardByDetectors<numChannels> (heard);
 }
@@ -141,7 +142,8 @@ inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
                                              lanes::load<V> (s.releaseOffset + offset));
         const M progressive = (M) lanes::load<V> (s.progressiveReleaseMask + offset);
         const V step = lanes::timeStep (u, lanes::releaseStepFit, lanes::allLanes<V> (false));
-        lanes::store (s.releaseStep + offset, lanes::select<V> (progressive, step, lanes::load<V> (s.releaseStep + offset)));
+        lanes::store (s.releaseStep + offset,
+                      lanes::select<V> (progressive, step, lanes::load<V> (s.releaseStep + offset)));
     }
 
     if (s.anyProgressiveAttack)
@@ -150,7 +152,8 @@ inline void updateTimes (FastEngineState& s, V plate, V arg, V decay) noexcept
                                              lanes::load<V> (s.attackOffset + offset));
         const M progressive = (M) lanes::load<V> (s.progressiveAttackMask + offset);
         const V step = lanes::timeStep (u, lanes::attackStepFit, lanes::allLanes<V> (true));
-        lanes::store (s.attackStep + offset, lanes::select<V> (progressive, step, lanes::load<V> (s.attackStep + offset)));
+        lanes::store (s.attackStep + offset,
+                      lanes::select<V> (progressive, step, lanes::load<V> (s.attackStep + offset)));
     }
 }
 
@@ -177,8 +180,8 @@ constexpr SecondChainFit secondChainFit;
 inline void updateSecondChainTimes (FastEngineState& s, Double2 plate, Double2 arg, Double2 decay) noexcept
 {
     const Double2 g = FastStageArithmetic<Double2>::reductionShare (s, plate, arg, decay);
-    const Double4 u = FastStageArithmetic<Double4>::inverseTime (lanes::join (g, g), lanes::load<Double4> (s.secondChainSlope),
-                                                                 lanes::load<Double4> (s.secondChainOffset));
+    const Double4 u = FastStageArithmetic<Double4>::inverseTime (
+        lanes::join (g, g), lanes::load<Double4> (s.secondChainSlope), lanes::load<Double4> (s.secondChainOffset));
     const Double4 steps = lanes::timeStep (u, secondChainFit.coefficients, MaskOf<Double4> { -1, -1, 0, 0 });
 
     for (int i = 0; i < 2; ++i)
@@ -208,7 +211,8 @@ template <int numChannels>
 inline NetworkLanes<numChannels> startPlates (const FastEngineState& s, Double2 x) noexcept
 {
     if constexpr (numChannels == 2)
-        return firstStagePlate (__builtin_shufflevector (x, x, 0, 1, 0, 1), loadNetwork<numChannels> (s.startInputGain));
+        return firstStagePlate (__builtin_shufflevector (x, x, 0, 1, 0, 1),
+                                loadNetwork<numChannels> (s.startInputGain));
     else
         return firstStagePlate (__builtin_shufflevector (x, x, 0, 0), loadNetwork<numChannels> (s.startInputGain));
 }
@@ -243,7 +247,8 @@ inline void keepStarts (FastEngineState& s, NetworkLanes<numChannels> out) noexc
 template <int numChannels>
 inline NetworkLanes<numChannels> endPlates (const FastEngineState& s, NetworkLanes<numChannels> startOut) noexcept
 {
-    return secondStagePlate (startOut, loadNetwork<numChannels> (s.endCompensation), loadNetwork<numChannels> (s.endInputGain));
+    return secondStagePlate (startOut, loadNetwork<numChannels> (s.endCompensation),
+                             loadNetwork<numChannels> (s.endInputGain));
 }
 
 template <int numChannels>
@@ -295,7 +300,8 @@ inline ChainLanes<numChannels> runStarts (FastEngineState& s, Double2 x) noexcep
     const auto starts = amplifyStarts<numChannels> (s, x, mu);
 
     if (updatesTimes (s))
-        updateTimes<Double2, startLanes> (s, leftLanes (starts.plate), leftLanes (starts.arg), leftLanes (starts.decay));
+        updateTimes<Double2, startLanes> (s, leftLanes (starts.plate), leftLanes (starts.arg),
+                                          leftLanes (starts.decay));
 
     return starts;
 }
@@ -322,7 +328,8 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
 {
     const Double2 heardByStarts = heardByStartDetectors<numChannels> (s);
     const Double2 heardByEnds = heardByEndDetectors<numChannels> (s);
-    const Double4 mu = detect<Double4, startLanes> (s, __builtin_shufflevector (heardByStarts, heardByEnds, 0, 1, 2, 3));
+    const Double4 mu = detect<Double4, startLanes> (s,
+                                                    __builtin_shufflevector (heardByStarts, heardByEnds, 0, 1, 2, 3));
 
     ChainLanes<numChannels> starts, ends;
 
@@ -333,7 +340,8 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
         const auto startPlate = startPlates<numChannels> (s, x);
         const auto endPlate = endPlates<numChannels> (s, previousStartOut);
         const auto cells = amplify (s, lanes::join (startPlate, endPlate), mu,
-                                    lanes::join (loadNetwork<numChannels> (s.startLastOutput), loadNetwork<numChannels> (s.endLastOutput)));
+                                    lanes::join (loadNetwork<numChannels> (s.startLastOutput),
+                                                 loadNetwork<numChannels> (s.endLastOutput)));
         starts = { startPlate, lanes::lowHalf (cells.out), lanes::lowHalf (cells.arg), lanes::lowHalf (cells.decay) };
         ends = { endPlate, lanes::highHalf (cells.out), lanes::highHalf (cells.arg), lanes::highHalf (cells.decay) };
         keepStarts<numChannels> (s, starts.out);
@@ -356,7 +364,8 @@ inline ChainLanes<numChannels> runStartsWithPreviousEnds (FastEngineState& s, Do
         const Double2 startPlate = leftLanes (starts.plate), endPlate = leftLanes (ends.plate);
         const Double2 startArg = leftLanes (starts.arg), endArg = leftLanes (ends.arg);
         const Double2 startDecay = leftLanes (starts.decay), endDecay = leftLanes (ends.decay);
-        updateTimes<Double4, startLanes> (s, lanes::join (startPlate, endPlate), lanes::join (startArg, endArg), lanes::join (startDecay, endDecay));
+        updateTimes<Double4, startLanes> (s, lanes::join (startPlate, endPlate), lanes::join (startArg, endArg),
+                                          lanes::join (startDecay, endDecay));
     }
 
     finishNetwork<numChannels> (s, previousX, ends.out);

@@ -40,7 +40,8 @@ inline V polynomialOf (V x, const C* c) noexcept
     V terms[numPairs];
 
     for (std::size_t i = 0; i < numPairs; ++i)
-        terms[i] = 2 * i + 1 < N ? mulAdd (x, coefficient<V> (c[2 * i + 1]), coefficient<V> (c[2 * i])) : coefficient<V> (c[2 * i]);
+        terms[i] = 2 * i + 1 < N ? mulAdd (x, coefficient<V> (c[2 * i + 1]), coefficient<V> (c[2 * i]))
+                                 : coefficient<V> (c[2 * i]);
 
     V power = x * x;
     for (std::size_t n = numPairs; n > 1; n = (n + 1) / 2)
@@ -86,7 +87,8 @@ inline V exponential (V x) noexcept
 }
 
 /** ln (1 + r) / r = 1 - r/2 + r^2/3 - ... - r^7/8: for r below 1/128 the remainder is below 1e-20. */
-constexpr double logarithmSeries[8] = { 1.0, -1.0 / 2.0, 1.0 / 3.0, -1.0 / 4.0, 1.0 / 5.0, -1.0 / 6.0, 1.0 / 7.0, -1.0 / 8.0 };
+constexpr double logarithmSeries[8] = { 1.0, -1.0 / 2.0, 1.0 / 3.0, -1.0 / 4.0,
+                                        1.0 / 5.0, -1.0 / 6.0, 1.0 / 7.0, -1.0 / 8.0 };
 
 /** The pieces of a natural logarithm, ln x = (e ln2High + ln c) + e ln2Low + r series: x = 2^e m,
     and with c = m cut to 7 bits after the point, r = (m - c) / c lies in [0, 1/128). m - c is

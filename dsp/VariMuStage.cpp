@@ -96,8 +96,8 @@ double VariMuStage::reductionShare (double cellGain) const noexcept
     // stays below 3 (grid at most 19.6 over sqrt (kvb), mu at least 0.67), so r never reaches it
     const double r = cellGain * reductionWeight;
     const double reductionDb = Model::lnToReductionDb * std::log (std::abs (std::min (r, 64.0)));
-    const double share = reductionDb < 0.0 ? 0.0
-                                           : std::min (reductionDb, Model::fullReductionDb) * Model::sharePerReductionDb;
+    const double cappedDb = std::min (reductionDb, Model::fullReductionDb);
+    const double share = reductionDb < 0.0 ? 0.0 : cappedDb * Model::sharePerReductionDb;
     return std::clamp (share, 0.0, 1.0);
 }
 
