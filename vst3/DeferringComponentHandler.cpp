@@ -85,6 +85,16 @@ void DeferringComponentHandler::endStateLoad()
     if (--loadsUnderWay > 0 || heldFlags.load() == 0)
         return;
 
+    // The host's thread is JUCE's message thread once the host has lent the plug-in its run
+    // loop (and always on Windows). Before that JUCE runs a message thread of its own, from
+    // which the host must not be called (JUCE's own host then uses a plug-in it has deleted):
+    // the restart is dropped, and the host reads the values of the state it has just loaded.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        heldFlags = 0;
+        return;
+    }
+
     // The call keeps the handler alive until it has run.
     addRef();
     juce::MessageManager::callAsync ([this] {

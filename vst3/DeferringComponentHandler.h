@@ -6,8 +6,8 @@
 #include <mutex>
 
 // The host's component handler as JUCE's edit controller sees it. While the controller takes a
-// state from the host, the restarts it asks for are held and passed on afterwards from the
-// message thread: JUCE 7.0.5 asks for one inside setComponentState, and a host may hold a lock
+// state from the host, the restarts it asks for are held and passed on afterwards, on the
+// host's thread: JUCE 7.0.5 asks for one inside setComponentState, and a host may hold a lock
 // around the state load that its restartComponent takes again (Ardour 7.3 does, and then
 // waits for ever). Everything else goes straight to the host.
 class DeferringComponentHandler final : public Steinberg::Vst::IComponentHandler
@@ -26,7 +26,7 @@ public:
     Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32 flags) override;
 
     // Around a state load on the host's thread: restarts asked for in between are held, and
-    // the end hands them to the message thread.
+    // the end posts them to that thread's message loop where it is JUCE's.
     void beginStateLoad();
     void endStateLoad();
 

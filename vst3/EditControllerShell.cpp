@@ -66,14 +66,17 @@ tresult PLUGIN_API EditControllerShell::terminate()
 
 tresult PLUGIN_API EditControllerShell::setComponentState (IBStream* state)
 {
-    if (handler == nullptr)
-        return controller->setComponentState (state);
-
     const IPtr<DeferringComponentHandler> loading (handler);
-    loading->beginStateLoad();
+    if (loading != nullptr)
+        loading->beginStateLoad();
     const auto result = controller->setComponentState (state);
-    loading->endStateLoad();
-    return result;
+    if (loading != nullptr)
+        loading->endStateLoad();
+
+    // JUCE's controller takes every value from the component, which has the state by now, and
+    // then answers with the SDK base class's kNotImplemented. Hosts that read the values back
+    // only after a kResultOk (Ardour 7.3) would otherwise wait for the restart instead.
+    return result == kNotImplemented ? kResultOk : result;
 }
 
 tresult PLUGIN_API EditControllerShell::setComponentHandler (Vst::IComponentHandler* host)

@@ -3,9 +3,10 @@
 #include "vst3/DeferringComponentHandler.h"
 
 // JUCE's edit controller as the host sees it: every call goes on to JUCE's, except that the
-// host's component handler reaches JUCE's controller through a DeferringComponentHandler, and
-// a component state load holds that handler's restarts until it is done. Interfaces the host
-// does not use (JUCE's own, among the plug-in's parts) are JUCE's controller's.
+// host's component handler reaches JUCE's controller through a DeferringComponentHandler, a
+// component state load holds that handler's restarts until it is done, and the load answers
+// that it is done. Interfaces the host does not use (JUCE's own, among the plug-in's parts)
+// are JUCE's controller's.
 class EditControllerShell final : public Steinberg::Vst::IEditController,
                                   public Steinberg::Vst::IEditController2,
                                   public Steinberg::Vst::IConnectionPoint,
