@@ -6,12 +6,18 @@ namespace
 {
 const juce::String sessionName = "zolqjr";
 
-// Ardour's tools take seconds; a loaded machine may need many more.
-constexpr int toolTimeoutMs = 180000;
-
 std::string path (const juce::File& file)
 {
     return file.getFullPathName().toStdString();
+}
+
+// The scripts' form of control places: "Compress=0.5 Timing=1".
+std::string placesText (const std::map<juce::String, double>& places)
+{
+    juce::String text;
+    for (const auto& [name, place] : places)
+        text << name << "=" << juce::String (place, 9) << " ";
+    return text.toStdString();
 }
 
 // The attributes Ardour 7.3 gives a region of a recorded or imported file (as its own
@@ -84,14 +90,40 @@ ArdourSession::ArdourSession (const juce::File& f, Format fmt)
         file.copyFileTo (exportFolder.getChildFile (file.getFileName()));
 }
 
-bool ArdourSession::runTool (std::vector<std::string> arguments, const ExternalProgram::Environment& extra)
+bool ArdourSession::runTool (std::vector<std::string> arguments, const ExternalProgram::Environment& extra,
+                             int timeoutMs)
 {
     auto changes = environment;
     changes["ZOLQJR_SESSION_FOLDER"] = path (sessionFolder);
     changes["ZOLQJR_SESSION_NAME"] = sessionName.toStdString();
     for (const auto& [name, value] : extra)
         changes[name] = value;
-    return ExternalProgram::run (arguments, changes, log, toolTimeoutMs) == 0;
+    return ExternalProgram::run (arguments, changes, log, timeoutMs) == 0;
+}
+
+bool ArdourSession::scanVst3()
+{
+    return format == Format::lv2
+           || runTool ({ ZOLQJR_ARDOUR_VST3_SCANNER, "-f", ZOLQJR_VST3_BUNDLE },
+                       { { "LD_LIBRARY_PATH", ZOLQJR_ARDOUR_LIBRARIES } });
+}
+
+ExternalProgram::Environment ArdourSession::pluginEnvironment() const
+{
+    const bool lv2 = format == Format::lv2;
+    return { { "ZOLQJR_PLUGIN_TYPE", lv2 ? "LV2" : "VST3" }, { "ZOLQJR_PLUGIN_ID", lv2 ? ZOLQJR_LV2_URI : "ZOLQjr" } };
+}
+
+std::vector<ArdourSession::Control> ArdourSession::controlsInLog() const
+{
+    std::vector<Control> controls;
+    for (const auto& line : juce::StringArray::fromLines (lastLog()))
+    {
+        const auto words = juce::StringArray::fromTokens (line, " ", "");
+        if (words.size() == 4 && words[0] == "control")
+            controls.push_back ({ words[1], words[2].getDoubleValue(), words[3].getDoubleValue() });
+    }
+    return controls;
 }
 
 juce::File ArdourSession::sessionFile() const
@@ -102,9 +134,7 @@ juce::File ArdourSession::sessionFile() const
 bool ArdourSession::create (const std::map<juce::String, double>& places,
                             const std::map<juce::String, Automation>& automation)
 {
-    juce::String controls, lanes;
-    for (const auto& [name, place] : places)
-        controls << name << "=" << juce::String (place, 9) << " ";
+    juce::String lanes;
     for (const auto& [name, points] : automation)
     {
         juce::StringArray texts;
@@ -113,18 +143,39 @@ bool ArdourSession::create (const std::map<juce::String, double>& places,
         lanes << name << "=" << texts.joinIntoString (",") << " ";
     }
 
-    const bool lv2 = format == Format::lv2;
-    if (! lv2
-        && ! runTool ({ ZOLQJR_ARDOUR_VST3_SCANNER, "-f", ZOLQJR_VST3_BUNDLE },
-                      { { "LD_LIBRARY_PATH", ZOLQJR_ARDOUR_LIBRARIES } }))
-        return false;
-
-    return runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/create-session.lua" },
-                    { { "ZOLQJR_PLUGIN_TYPE", lv2 ? "LV2" : "VST3" },
-                      { "ZOLQJR_PLUGIN_ID", lv2 ? ZOLQJR_LV2_URI : "ZOLQjr" },
-                      { "ZOLQJR_CONTROLS", controls.toStdString() },
-                      { "ZOLQJR_AUTOMATION", lanes.toStdString() } })
+    auto variables = pluginEnvironment();
+    variables["ZOLQJR_CONTROLS"] = placesText (places);
+    variables["ZOLQJR_AUTOMATION"] = lanes.toStdString();
+    return scanVst3() && runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/create-session.lua" }, variables)
            && sessionFile().existsAsFile();
+}
+
+ArdourSession::PresetLoad ArdourSession::loadPreset (const std::map<juce::String, double>& places,
+                                                     const juce::String& saveAs,
+                                                     const std::map<juce::String, double>& moved,
+                                                     const juce::String& load, int timeoutMs)
+{
+    PresetLoad result;
+    if (! scanVst3())
+        return result;
+
+    auto variables = pluginEnvironment();
+    variables["ZOLQJR_CONTROLS"] = placesText (places);
+    variables["ZOLQJR_SAVE_AS"] = saveAs.toStdString();
+    variables["ZOLQJR_MOVED"] = placesText (moved);
+    variables["ZOLQJR_LOAD"] = load.toStdString();
+    const bool ended = runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/presets.lua" }, variables, timeoutMs);
+
+    for (const auto& line : juce::StringArray::fromLines (lastLog()))
+    {
+        result.finished |= ended && line == "finished";
+        result.saved |= line == "saved";
+        result.loaded |= line == "loaded";
+        if (line.startsWith ("preset "))
+            result.presets.add (line.fromFirstOccurrenceOf ("preset ", false, false));
+    }
+    result.controls = controlsInLog();
+    return result;
 }
 
 ArdourSession::MonoInsert ArdourSession::insertOnMonoTrack (const juce::String& uri)
@@ -243,17 +294,9 @@ bool ArdourSession::addImportedAudio (const std::map<juce::String, juce::AudioBu
 
 std::vector<ArdourSession::Control> ArdourSession::readControls()
 {
-    std::vector<Control> controls;
     if (! runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/read-controls.lua" }))
-        return controls;
-
-    for (const auto& line : juce::StringArray::fromLines (lastLog()))
-    {
-        const auto words = juce::StringArray::fromTokens (line, " ", "");
-        if (words.size() == 4 && words[0] == "control")
-            controls.push_back ({ words[1], words[2].getDoubleValue(), words[3].getDoubleValue() });
-    }
-    return controls;
+        return {};
+    return controlsInLog();
 }
 
 juce::AudioBuffer<float> ArdourSession::exportMix (const juce::String& onlyTrack)

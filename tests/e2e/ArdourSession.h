@@ -60,6 +60,20 @@ public:
     // Opens the saved session, lets it run, and reads every plug-in control as Ardour holds it.
     std::vector<Control> readControls();
 
+    // A preset of the plug-in loaded through Ardour's own preset calls, on a new session of
+    // its own: the controls set to these places, saved as a user preset named saveAs (unless
+    // empty), moved to the other places, and then the preset named load loaded. Ardour is
+    // ended after timeoutMs, so that a hang fails at once.
+    struct PresetLoad
+    {
+        bool finished = false; // Ardour ran the whole script and ended by itself
+        bool saved = false, loaded = false;
+        juce::StringArray presets; // the names Ardour lists, after the save
+        std::vector<Control> controls; // after the load
+    };
+    PresetLoad loadPreset (const std::map<juce::String, double>& places, const juce::String& saveAs,
+                           const std::map<juce::String, double>& moved, const juce::String& load, int timeoutMs);
+
     // The session's range from the master bus, as Ardour's export writes it in 32-bit float.
     // Not ardour7-export: it starts the export as soon as the session is loaded, while the
     // buffer resizing the load asks for is still under way, and then at times never finishes.
@@ -68,7 +82,8 @@ public:
 
     // Runs one of Ardour's tools in the session's environment (HOME, plug-in paths, the
     // session's folder and name for its scripts), with these variables added or replaced.
-    bool runTool (std::vector<std::string> arguments, const ExternalProgram::Environment& extra = {});
+    bool runTool (std::vector<std::string> arguments, const ExternalProgram::Environment& extra = {},
+                  int timeoutMs = defaultToolTimeoutMs);
 
     juce::File sessionFile() const;
     const ExternalProgram::Environment& toolEnvironment() const { return environment; }
@@ -77,7 +92,17 @@ public:
     juce::String lastLog() const { return log.loadFileAsString(); }
 
 private:
+    // Ardour's tools take seconds; a loaded machine may need many more.
+    static constexpr int defaultToolTimeoutMs = 180000;
+
     juce::File folder, sessionFolder, log;
     Format format;
     ExternalProgram::Environment environment;
+
+    // The headless tools do not scan: a VST3 build is scanned before they run.
+    bool scanVst3();
+    // What the scripts take to find the plug-in.
+    ExternalProgram::Environment pluginEnvironment() const;
+    // The last tool's "control NAME PLACE VALUE" lines.
+    std::vector<Control> controlsInLog() const;
 };

@@ -1,0 +1,59 @@
+// Presets loaded through Ardour 7.3's own preset calls (headless, on the Dummy backend). A
+// VST3 whose controller calls the host back from inside the state load hangs this Ardour for
+// good: each run has a deadline, so that a hang fails in a minute instead of holding the suite.
+#include "tests/common/TempHome.h"
+#include "tests/e2e/ArdourSession.h"
+
+#include <gtest/gtest.h>
+
+using Format = ArdourSession::Format;
+
+namespace
+{
+// The script runs in seconds; a minute leaves room for a loaded machine.
+constexpr int presetDeadlineMs = 60000;
+
+// Ardour holds controls as floats.
+constexpr double controlTolerance = 1e-6;
+
+class ArdourPresetTest : public testing::TestWithParam<Format>
+{
+protected:
+    TempHome home;
+
+    static double placeOf (const ArdourSession::PresetLoad& run, const juce::String& name)
+    {
+        for (const auto& control : run.controls)
+            if (control.name == name)
+                return control.place;
+        ADD_FAILURE() << "no control " << name;
+        return -1.0;
+    }
+};
+
+std::string nameOf (const testing::TestParamInfo<Format>& info)
+{
+    return info.param == Format::lv2 ? "LV2" : "VST3";
+}
+}
+
+// Ardour's "New Preset" with COMPRESS 12 dB, MAKE-UP +24 dB and TIME CONSTANTS auto; then
+// COMPRESS and MAKE-UP moved; then the preset chosen again: Ardour lives and its controls,
+// which its generic view and automation show, hold the preset's values.
+TEST_P (ArdourPresetTest, UserPresetMadeInArdourLoadsItsValuesBack)
+{
+    ArdourSession session (home.path(), GetParam());
+    const auto run = session.loadPreset ({ { "Compress", 0.25 }, { "Makeup", 0.75 }, { "Timing", 1.0 } }, "my24",
+                                         { { "Compress", 0.8 }, { "Makeup", 0.1 } }, "my24", presetDeadlineMs);
+
+    ASSERT_TRUE (run.finished) << "Ardour hung or failed:\n"
+                               << session.lastLog();
+    EXPECT_TRUE (run.saved);
+    EXPECT_TRUE (run.presets.contains ("my24")) << run.presets.joinIntoString (", ");
+    ASSERT_TRUE (run.loaded) << session.lastLog();
+    EXPECT_NEAR (placeOf (run, "Compress"), 0.25, controlTolerance);
+    EXPECT_NEAR (placeOf (run, "Makeup"), 0.75, controlTolerance);
+    EXPECT_NEAR (placeOf (run, "Timing"), 1.0, controlTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, ArdourPresetTest, testing::Values (Format::vst3, Format::lv2), nameOf);
