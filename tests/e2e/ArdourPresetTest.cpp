@@ -21,9 +21,9 @@ class ArdourPresetTest : public testing::TestWithParam<Format>
 protected:
     TempHome home;
 
-    static double placeOf (const ArdourSession::PresetLoad& run, const juce::String& name)
+    static double placeOf (const std::vector<ArdourSession::Control>& controls, const juce::String& name)
     {
-        for (const auto& control : run.controls)
+        for (const auto& control : controls)
             if (control.name == name)
                 return control.place;
         ADD_FAILURE() << "no control " << name;
@@ -43,17 +43,18 @@ std::string nameOf (const testing::TestParamInfo<Format>& info)
 TEST_P (ArdourPresetTest, UserPresetMadeInArdourLoadsItsValuesBack)
 {
     ArdourSession session (home.path(), GetParam());
-    const auto run = session.loadPreset ({ { "Compress", 0.25 }, { "Makeup", 0.75 }, { "Timing", 1.0 } }, "my24",
-                                         { { "Compress", 0.8 }, { "Makeup", 0.1 } }, "my24", presetDeadlineMs);
+    const auto run = session.loadPresets ({ { "Compress", 0.25 }, { "Makeup", 0.75 }, { "Timing", 1.0 } }, "my24",
+                                          { { "Compress", 0.8 }, { "Makeup", 0.1 } }, { "my24" }, presetDeadlineMs);
 
     ASSERT_TRUE (run.finished) << "Ardour hung or failed:\n"
                                << session.lastLog();
     EXPECT_TRUE (run.saved);
     EXPECT_TRUE (run.presets.contains ("my24")) << run.presets.joinIntoString (", ");
-    ASSERT_TRUE (run.loaded) << session.lastLog();
-    EXPECT_NEAR (placeOf (run, "Compress"), 0.25, controlTolerance);
-    EXPECT_NEAR (placeOf (run, "Makeup"), 0.75, controlTolerance);
-    EXPECT_NEAR (placeOf (run, "Timing"), 1.0, controlTolerance);
+    ASSERT_EQ (run.loaded.count ("my24"), 1u) << session.lastLog();
+    const auto& controls = run.loaded.at ("my24");
+    EXPECT_NEAR (placeOf (controls, "Compress"), 0.25, controlTolerance);
+    EXPECT_NEAR (placeOf (controls, "Makeup"), 0.75, controlTolerance);
+    EXPECT_NEAR (placeOf (controls, "Timing"), 1.0, controlTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourPresetTest, testing::Values (Format::vst3, Format::lv2), nameOf);

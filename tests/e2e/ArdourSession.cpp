@@ -114,15 +114,22 @@ ExternalProgram::Environment ArdourSession::pluginEnvironment() const
     return { { "ZOLQJR_PLUGIN_TYPE", lv2 ? "LV2" : "VST3" }, { "ZOLQJR_PLUGIN_ID", lv2 ? ZOLQJR_LV2_URI : "ZOLQjr" } };
 }
 
+bool ArdourSession::readControl (const juce::String& line, Control& control)
+{
+    const auto words = juce::StringArray::fromTokens (line, " ", "");
+    if (words.size() != 4 || words[0] != "control")
+        return false;
+    control = { words[1], words[2].getDoubleValue(), words[3].getDoubleValue() };
+    return true;
+}
+
 std::vector<ArdourSession::Control> ArdourSession::controlsInLog() const
 {
     std::vector<Control> controls;
+    Control control;
     for (const auto& line : juce::StringArray::fromLines (lastLog()))
-    {
-        const auto words = juce::StringArray::fromTokens (line, " ", "");
-        if (words.size() == 4 && words[0] == "control")
-            controls.push_back ({ words[1], words[2].getDoubleValue(), words[3].getDoubleValue() });
-    }
+        if (readControl (line, control))
+            controls.push_back (control);
     return controls;
 }
 
@@ -150,12 +157,12 @@ bool ArdourSession::create (const std::map<juce::String, double>& places,
            && sessionFile().existsAsFile();
 }
 
-ArdourSession::PresetLoad ArdourSession::loadPreset (const std::map<juce::String, double>& places,
-                                                     const juce::String& saveAs,
-                                                     const std::map<juce::String, double>& moved,
-                                                     const juce::String& load, int timeoutMs)
+ArdourSession::PresetLoads ArdourSession::loadPresets (const std::map<juce::String, double>& places,
+                                                       const juce::String& saveAs,
+                                                       const std::map<juce::String, double>& moved,
+                                                       const juce::StringArray& load, int timeoutMs)
 {
-    PresetLoad result;
+    PresetLoads result;
     if (! scanVst3())
         return result;
 
@@ -163,18 +170,22 @@ ArdourSession::PresetLoad ArdourSession::loadPreset (const std::map<juce::String
     variables["ZOLQJR_CONTROLS"] = placesText (places);
     variables["ZOLQJR_SAVE_AS"] = saveAs.toStdString();
     variables["ZOLQJR_MOVED"] = placesText (moved);
-    variables["ZOLQJR_LOAD"] = load.toStdString();
+    variables["ZOLQJR_LOAD"] = load.joinIntoString ("|").toStdString();
     const bool ended = runTool ({ ZOLQJR_ARDOUR_LUA, ZOLQJR_ARDOUR_SCRIPTS "/presets.lua" }, variables, timeoutMs);
 
+    std::vector<Control>* controls = nullptr;
+    Control control;
     for (const auto& line : juce::StringArray::fromLines (lastLog()))
     {
         result.finished |= ended && line == "finished";
         result.saved |= line == "saved";
-        result.loaded |= line == "loaded";
         if (line.startsWith ("preset "))
             result.presets.add (line.fromFirstOccurrenceOf ("preset ", false, false));
+        else if (line.startsWith ("loaded "))
+            controls = &result.loaded[line.fromFirstOccurrenceOf ("loaded ", false, false)];
+        else if (controls != nullptr && readControl (line, control))
+            controls->push_back (control);
     }
-    result.controls = controlsInLog();
     return result;
 }
 

@@ -60,19 +60,20 @@ public:
     // Opens the saved session, lets it run, and reads every plug-in control as Ardour holds it.
     std::vector<Control> readControls();
 
-    // A preset of the plug-in loaded through Ardour's own preset calls, on a new session of
-    // its own: the controls set to these places, saved as a user preset named saveAs (unless
-    // empty), moved to the other places, and then the preset named load loaded. Ardour is
-    // ended after timeoutMs, so that a hang fails at once.
-    struct PresetLoad
+    // Presets of the plug-in loaded through Ardour's own preset calls, on a new session of its
+    // own: the controls set to these places, saved as a user preset named saveAs (unless
+    // empty), moved to the other places, and then the presets named loaded one after the
+    // other. Ardour is ended after timeoutMs, so that a hang fails at once.
+    struct PresetLoads
     {
         bool finished = false; // Ardour ran the whole script and ended by itself
-        bool saved = false, loaded = false;
+        bool saved = false;
         juce::StringArray presets; // the names Ardour lists, after the save
-        std::vector<Control> controls; // after the load
+        std::map<juce::String, std::vector<Control>> loaded; // each preset loaded, with the controls after it
     };
-    PresetLoad loadPreset (const std::map<juce::String, double>& places, const juce::String& saveAs,
-                           const std::map<juce::String, double>& moved, const juce::String& load, int timeoutMs);
+    PresetLoads loadPresets (const std::map<juce::String, double>& places, const juce::String& saveAs,
+                             const std::map<juce::String, double>& moved, const juce::StringArray& load,
+                             int timeoutMs);
 
     // The session's range from the master bus, as Ardour's export writes it in 32-bit float.
     // Not ardour7-export: it starts the export as soon as the session is loaded, while the
@@ -103,6 +104,8 @@ private:
     bool scanVst3();
     // What the scripts take to find the plug-in.
     ExternalProgram::Environment pluginEnvironment() const;
-    // The last tool's "control NAME PLACE VALUE" lines.
+    // A "control NAME PLACE VALUE" line, or false.
+    static bool readControl (const juce::String& line, Control& control);
+    // The last tool's control lines.
     std::vector<Control> controlsInLog() const;
 };

@@ -1,12 +1,14 @@
--- Loads a preset of the plug-in through Ardour's own preset calls, on a new session's stereo
+-- Loads presets of the plug-in through Ardour's own preset calls, on a new session's stereo
 -- track: the controls are set, optionally saved as a user preset, optionally moved, and the
--- preset is then loaded by its name. Prints "preset LABEL" for each preset Ardour lists,
--- "saved" and "loaded" as those steps succeed, then "control NAME PLACE VALUE" for each control
--- as Ardour holds it after the load, and "finished".
+-- presets named are then loaded one after the other. Prints "preset LABEL" for each preset
+-- Ardour lists, "saved" when the save succeeds, and for each preset loaded "loaded LABEL"
+-- followed by "control NAME PLACE VALUE" for each control as Ardour then holds it; "finished"
+-- at the end.
 -- Environment: ZOLQJR_SESSION_FOLDER, ZOLQJR_SESSION_NAME, ZOLQJR_PLUGIN_TYPE and
 -- ZOLQJR_PLUGIN_ID as create-session.lua takes them; ZOLQJR_CONTROLS and ZOLQJR_MOVED
 -- ("Compress=0.5 Timing=1"), where the controls go on Ardour's ranges before the save and
--- after it; ZOLQJR_SAVE_AS (optional), the user preset's name; ZOLQJR_LOAD, the preset to load.
+-- after it; ZOLQJR_SAVE_AS (optional), the user preset's name; ZOLQJR_LOAD, the presets to
+-- load, separated by "|".
 -- Line by line, so that the log of a run ended at its deadline shows how far it came.
 io.stdout:setvbuf ("line")
 AudioEngine:set_backend ("None (Dummy)", "", "")
@@ -54,15 +56,22 @@ setControls (os.getenv ("ZOLQJR_MOVED"))
 for preset in plugin:get_info ():get_presets (false):iter () do
 	print ("preset " .. preset.label)
 end
-local preset = plugin:preset_by_label (os.getenv ("ZOLQJR_LOAD"))
-if preset and plugin:load_preset (preset) then
-	print ("loaded")
-end
-assert (ARDOUR.LuaAPI.wait_for_process_callback (20, 20000), "the engine does not run")
 
-eachControl (function (control, name)
-	local value = control:get_value ()
-	print (string.format ("control %s %.9g %.9g", name, (value - control:lower ()) / (control:upper () - control:lower ()), value))
-end)
+local function printControls ()
+	eachControl (function (control, name)
+		local value = control:get_value ()
+		print (string.format ("control %s %.9g %.9g", name, (value - control:lower ()) / (control:upper () - control:lower ()),
+		                      value))
+	end)
+end
+
+for label in (os.getenv ("ZOLQJR_LOAD") or ""):gmatch ("[^|]+") do
+	local preset = plugin:preset_by_label (label)
+	if preset and plugin:load_preset (preset) then
+		assert (ARDOUR.LuaAPI.wait_for_process_callback (20, 20000), "the engine does not run")
+		print ("loaded " .. label)
+		printControls ()
+	end
+end
 close_session ()
 print ("finished")
