@@ -157,6 +157,12 @@ bool ArdourSession::create (const std::map<juce::String, double>& places,
            && sessionFile().existsAsFile();
 }
 
+bool ArdourSession::addUserVst3Presets (const juce::File& presetFolder)
+{
+    return presetFolder.isDirectory()
+           && presetFolder.copyDirectoryTo (folder.getChildFile ("home/.vst3/presets/Quillmoor/ZOLQjr"));
+}
+
 ArdourSession::PresetLoads ArdourSession::loadPresets (const std::map<juce::String, double>& places,
                                                        const juce::String& saveAs,
                                                        const std::map<juce::String, double>& moved,

@@ -60,6 +60,10 @@ public:
     // Opens the saved session, lets it run, and reads every plug-in control as Ardour holds it.
     std::vector<Control> readControls();
 
+    // Puts VST3 preset files where Ardour looks for the user's (~/.vst3/presets/Quillmoor/ZOLQjr),
+    // as the plug-in's own installation does with the factory presets.
+    bool addUserVst3Presets (const juce::File& presetFolder);
+
     // Presets of the plug-in loaded through Ardour's own preset calls, on a new session of its
     // own: the controls set to these places, saved as a user preset named saveAs (unless
     // empty), moved to the other places, and then the presets named loaded one after the
