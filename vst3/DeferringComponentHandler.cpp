@@ -88,7 +88,8 @@ void DeferringComponentHandler::endStateLoad()
     // The host's thread is JUCE's message thread once the host has lent the plug-in its run
     // loop (and always on Windows). Before that JUCE runs a message thread of its own, from
     // which the host must not be called (JUCE's own host then uses a plug-in it has deleted):
-    // the restart is dropped, and the host reads the values of the state it has just loaded.
+    // the restart is dropped, and the host reads the values of the state it has just loaded
+    // (Ardour does once the load answers kResultOk).
     if (! juce::MessageManager::existsAndIsCurrentThread())
     {
         heldFlags = 0;

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <mutex>
 
-// The host's component handler as JUCE's edit controller sees it. While the controller takes a
-// state from the host, the restarts it asks for are held and passed on afterwards, on the
-// host's thread: JUCE 7.0.5 asks for one inside setComponentState, and a host may hold a lock
-// around the state load that its restartComponent takes again (Ardour 7.3 does, and then
-// waits for ever). Everything else goes straight to the host.
+// The host's component handler as JUCE's edit controller sees it. During a state load marked
+// on it, the restarts asked for are held and passed on afterwards, on the host's thread: JUCE
+// 7.0.5 asks for one inside setComponentState, and a host may hold a lock around the state load
+// that its restartComponent takes again (Ardour 7.3 does, and then waits for ever).
+// Everything else goes straight to the host.
 class DeferringComponentHandler final : public Steinberg::Vst::IComponentHandler
 {
 public:

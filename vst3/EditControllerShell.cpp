@@ -56,7 +56,14 @@ uint32 PLUGIN_API EditControllerShell::release()
     return left;
 }
 
-tresult PLUGIN_API EditControllerShell::initialize (FUnknown* context) { return controller->initialize (context); }
+tresult PLUGIN_API EditControllerShell::initialize (FUnknown* context)
+{
+    Vst::String128 name {};
+    if (FUnknownPtr<Vst::IHostApplication> host (context); host != nullptr && host->getName (name) == kResultOk)
+        hostLocksAroundStateLoads = juce::String (juce::CharPointer_UTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (name)))
+                                        .startsWith ("Ardour");
+    return controller->initialize (context);
+}
 
 tresult PLUGIN_API EditControllerShell::terminate()
 {
@@ -66,7 +73,7 @@ tresult PLUGIN_API EditControllerShell::terminate()
 
 tresult PLUGIN_API EditControllerShell::setComponentState (IBStream* state)
 {
-    const IPtr<DeferringComponentHandler> loading (handler);
+    const IPtr<DeferringComponentHandler> loading (hostLocksAroundStateLoads ? handler : nullptr);
     if (loading != nullptr)
         loading->beginStateLoad();
     const auto result = controller->setComponentState (state);

@@ -4,9 +4,9 @@
 
 // JUCE's edit controller as the host sees it: every call goes on to JUCE's, except that the
 // host's component handler reaches JUCE's controller through a DeferringComponentHandler, a
-// component state load holds that handler's restarts until it is done, and the load answers
-// that it is done. Interfaces the host does not use (JUCE's own, among the plug-in's parts)
-// are JUCE's controller's.
+// component state load in a host that locks around it holds that handler's restarts until it
+// is done, and the load answers that it is done. Interfaces the host does not use (JUCE's own,
+// among the plug-in's parts) are JUCE's controller's.
 class EditControllerShell final : public Steinberg::Vst::IEditController,
                                   public Steinberg::Vst::IEditController2,
                                   public Steinberg::Vst::IConnectionPoint,
@@ -93,6 +93,12 @@ private:
 
     // What JUCE's controller holds as the host's handler; nullptr while the host gave none.
     Steinberg::IPtr<DeferringComponentHandler> handler;
+
+    // Ardour holds the plug-in's process lock around a preset load and takes it again in its
+    // restartComponent (7.3, which Debian 12 ships, then waits for ever): its restarts are held
+    // during state loads. Other hosts get them at once, as JUCE asks for them; some (JUCE's own
+    // host loading a preset file) read the loaded values back only then.
+    bool hostLocksAroundStateLoads = false;
 
     std::atomic<Steinberg::uint32> references { 1 };
 

@@ -103,9 +103,17 @@ bool ArdourSession::runTool (std::vector<std::string> arguments, const ExternalP
 
 bool ArdourSession::scanVst3()
 {
-    return format == Format::lv2
-           || runTool ({ ZOLQJR_ARDOUR_VST3_SCANNER, "-f", ZOLQJR_VST3_BUNDLE },
-                       { { "LD_LIBRARY_PATH", ZOLQJR_ARDOUR_LIBRARIES } });
+    if (format == Format::lv2)
+        return true;
+
+    // Ardour takes its scan of a module as current only when the scan is newer by the whole
+    // second; a module built in the same second is left out as changed since.
+    const auto secondOf = [] (juce::Time time) { return time.toMilliseconds() / 1000; };
+    const auto built = juce::File (ZOLQJR_VST3_BUNDLE).getChildFile ("Contents/x86_64-linux/ZOLQjr.so").getLastModificationTime();
+    while (secondOf (juce::Time::getCurrentTime()) <= secondOf (built))
+        juce::Thread::sleep (50);
+
+    return runTool ({ ZOLQJR_ARDOUR_VST3_SCANNER, "-f", ZOLQJR_VST3_BUNDLE }, { { "LD_LIBRARY_PATH", ZOLQJR_ARDOUR_LIBRARIES } });
 }
 
 ExternalProgram::Environment ArdourSession::pluginEnvironment() const

@@ -1,14 +1,16 @@
 // The built VST3 module driven through the VST3 interfaces as a host that is not JUCE drives
 // it: a component state handed to the component and then to the edit controller, as hosts
-// load a preset. Some hosts (Ardour 7.3) hold a lock around that load which their
-// restartComponent takes again, so the controller must not call it before the load returns,
-// and it must show the loaded values at once, for the host to read them.
+// load a preset. Ardour holds a lock around that load which its restartComponent takes again
+// (7.3 then waits for ever), so the controller must not call it before the load returns; other
+// hosts get the restart at once, as JUCE's controller asks for it. Either way the load answers
+// that it is done, and the controller shows the loaded values at once, for the host to read.
 #include "processor/StateBlock.h"
 #include "tests/common/TempHome.h"
 #include "vst3/Vst3Headers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -49,11 +51,46 @@ public:
     }
 };
 
+// The host's application, by the name it gives the plug-in.
+class HostApplication final : public Vst::IHostApplication
+{
+public:
+    explicit HostApplication (const char* hostName) : name (hostName) {}
+
+    tresult PLUGIN_API queryInterface (const TUID interfaceId, void** object) override
+    {
+        if (FUnknownPrivate::iidEqual (interfaceId, FUnknown::iid) || FUnknownPrivate::iidEqual (interfaceId, Vst::IHostApplication::iid))
+        {
+            *object = static_cast<Vst::IHostApplication*> (this);
+            return kResultOk;
+        }
+        *object = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API getName (Vst::String128 text) override
+    {
+        const auto utf16 = juce::String (name).toUTF16();
+        std::memcpy (text, utf16.getAddress(), std::min<size_t> (utf16.sizeInBytes(), sizeof (Vst::String128)));
+        return kResultOk;
+    }
+    tresult PLUGIN_API createInstance (TUID, TUID, void** object) override
+    {
+        *object = nullptr;
+        return kNotImplemented;
+    }
+
+private:
+    const char* name;
+};
+
 // The module, its component and its edit controller, connected as hosts connect them.
 class Vst3Module
 {
 public:
-    Vst3Module()
+    explicit Vst3Module (const char* hostName) : host (hostName)
     {
         if (! library.open (ZOLQJR_VST3_BUNDLE "/Contents/x86_64-linux/ZOLQjr.so"))
             return;
@@ -73,11 +110,11 @@ public:
                 component = create<Vst::IComponent> (info.cid);
         }
         TUID controllerClass {};
-        if (component == nullptr || component->initialize (nullptr) != kResultOk
+        if (component == nullptr || component->initialize (&host) != kResultOk
             || component->getControllerClassId (controllerClass) != kResultOk)
             return;
         controller = create<Vst::IEditController> (controllerClass);
-        if (controller == nullptr || controller->initialize (nullptr) != kResultOk
+        if (controller == nullptr || controller->initialize (&host) != kResultOk
             || controller->setComponentHandler (&handler) != kResultOk)
             return;
 
@@ -144,6 +181,7 @@ public:
     RecordingHandler handler;
 
 private:
+    HostApplication host;
     juce::DynamicLibrary library;
     bool entered = false;
     IPtr<IPluginFactory> factory;
@@ -162,17 +200,34 @@ private:
 };
 
 const StateBlock::Values loadedValues = { { "Compress", 0.25f }, { "Makeup", 0.75f }, { "Timing", 1.0f }, { "VuMode", 1.0f }, { "Bypass", 0.0f } };
+
+struct Case
+{
+    const char* testName;
+    const char* hostName;
+    Steinberg::int32 restartsInsideLoad;
+};
+
+void PrintTo (const Case& c, std::ostream* stream)
+{
+    *stream << c.testName;
 }
 
-TEST (Vst3StateLoad, ControllerCallsNoRestartInsideTheLoadAndShowsTheLoadedValuesAsItReturns)
+class Vst3StateLoad : public testing::TestWithParam<Case>
 {
+protected:
     TempHome home;
-    Vst3Module module;
+};
+}
+
+TEST_P (Vst3StateLoad, RestartInsideTheLoadOnlyWhereTheHostBearsItAndTheValuesShowAtOnce)
+{
+    Vst3Module module (GetParam().hostName);
     ASSERT_TRUE (module.ready());
 
     module.loadState (loadedValues);
 
-    EXPECT_EQ (module.handler.restartsInsideLoad, 0);
+    EXPECT_EQ (module.handler.restartsInsideLoad, GetParam().restartsInsideLoad);
     const auto values = module.parameterValues();
     for (const auto& [id, value] : loadedValues)
     {
@@ -180,3 +235,8 @@ TEST (Vst3StateLoad, ControllerCallsNoRestartInsideTheLoadAndShowsTheLoadedValue
         EXPECT_NEAR (values.at (id), value, 1e-6) << id;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Hosts, Vst3StateLoad,
+                          testing::Values (Case { "Ardour", "Ardour", 0 },
+                                           Case { "OtherHosts", "Another host", Vst::kParamValuesChanged }),
+                          [] (const testing::TestParamInfo<Case>& info) { return std::string (info.param.testName); });
