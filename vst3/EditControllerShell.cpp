@@ -1,5 +1,7 @@
 #include "vst3/EditControllerShell.h"
 
+#include <iterator>
+
 using namespace Steinberg;
 
 EditControllerShell::EditControllerShell (Vst::IEditController* juceController)
@@ -60,7 +62,8 @@ tresult PLUGIN_API EditControllerShell::initialize (FUnknown* context)
 {
     Vst::String128 name {};
     if (FUnknownPtr<Vst::IHostApplication> host (context); host != nullptr && host->getName (name) == kResultOk)
-        hostLocksAroundStateLoads = juce::String (juce::CharPointer_UTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (name)))
+        hostLocksAroundStateLoads = juce::String (juce::CharPointer_UTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (name)),
+                                                  std::size (name))
                                         .startsWith ("Ardour");
     return controller->initialize (context);
 }

@@ -70,10 +70,11 @@ public:
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
-    tresult PLUGIN_API getName (Vst::String128 text) override
+    tresult PLUGIN_API getName (Vst::String128 result) override
     {
-        const auto utf16 = juce::String (name).toUTF16();
-        std::memcpy (text, utf16.getAddress(), std::min<size_t> (utf16.sizeInBytes(), sizeof (Vst::String128)));
+        const juce::String text (name);
+        const auto utf16 = text.toUTF16();
+        std::memcpy (result, utf16.getAddress(), std::min<size_t> (utf16.sizeInBytes(), sizeof (Vst::String128)));
         return kResultOk;
     }
     tresult PLUGIN_API createInstance (TUID, TUID, void** object) override
