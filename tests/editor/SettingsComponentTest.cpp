@@ -258,7 +258,7 @@ TEST_F (SettingsComponentTest, CreditsNameTheModelVersionAndSite)
     SettingsComponent panel;
 
     EXPECT_EQ (labelShowing (panel, "ZOLQjr").getName(), "Model label");
-    EXPECT_EQ (labelShowing (panel, "1.7.0").getName(), "Version label");
+    EXPECT_EQ (labelShowing (panel, "1.8.0").getName(), "Version label");
 
     int designerLabels = 0;
     for (auto* child : panel.getChildren())

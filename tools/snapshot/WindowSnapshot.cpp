@@ -69,6 +69,8 @@ void show (Processor& processor, Editor& editor, const Scene& scene)
     *processor.vuModeParam = scene.vuMode;
     processor.vuMode = scene.vuMode;
     (scene.vuMode == 0 ? processor.grMeterValue : processor.vuMeterValue) = scene.reading;
+    // as if a block had just been processed: without blocks the needle falls to rest
+    processor.blocksFinished.fetch_add (1, std::memory_order_release);
     editor.settingsPanel->setVisible (scene.panelOpen);
     tickAll (editor);
 }
