@@ -90,6 +90,22 @@ bool InWindowDialog::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+void InWindowDialog::takeKeyboard()
+{
+    auto& target = hasField ? static_cast<juce::Component&> (field) : *this;
+    target.grabKeyboardFocus();
+
+    // The window's X focus event often arrives after this (the menu that opened the dialog had
+    // the keyboard), and JUCE then gives the keys back to the control that had them when the
+    // window last lost the focus, behind the dialog, where typing goes nowhere. A loss and a
+    // gain told to the window's peer now make the dialog the one it gives them back to.
+    if (auto* peer = getPeer(); peer != nullptr && target.hasKeyboardFocus (false))
+    {
+        peer->handleFocusLoss();
+        peer->handleFocusGain();
+    }
+}
+
 void InWindowDialog::choose (int button)
 {
     if (button < 0 || button >= buttons.size() || answer == nullptr)

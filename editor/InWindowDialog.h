@@ -24,6 +24,9 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseDown (const juce::MouseEvent&) override {}
 
+    // Gives the keyboard to the field, or to the dialog where it has none, for keys typed at once.
+    void takeKeyboard();
+
     // Answers as a click on the button would.
     void choose (int button);
 

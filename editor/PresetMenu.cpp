@@ -173,10 +173,7 @@ void PresetMenu::ask (const juce::String& message, const juce::StringArray& butt
     window.addAndMakeVisible (*dialog);
     // The window lays the dialog out over itself, as its other children.
     window.resized();
-    if (dialog->field.isVisible())
-        dialog->field.grabKeyboardFocus();
-    else
-        dialog->grabKeyboardFocus();
+    dialog->takeKeyboard();
 }
 
 void PresetMenu::tell (const juce::String& message)

@@ -346,7 +346,7 @@ TEST_F (Lv2UiTest, APresetChosenFromThePanelsMenuWritesTheThreePorts)
 }
 
 // "Save as preset..." from the real menu asks for the name inside the embedded window, which
-// takes the keys typed for it.
+// takes the keys typed for it as soon as it opens.
 TEST_F (Lv2UiTest, APresetIsSavedWithANameTypedIntoTheWindow)
 {
     auto host = open();
@@ -362,14 +362,8 @@ TEST_F (Lv2UiTest, APresetIsSavedWithANameTypedIntoTheWindow)
     tap ("Return", *host);
     ASSERT_TRUE (host->waitFor ([&] { return input.popupsOnScreen() == before; })) << "the menu closes";
 
-    // A click into the name field, as into a read-out, gives it the keys: in this host without a
-    // window manager, keys typed before it did not reach the field. The field lies across the
-    // dialog, which is centred in the window, just above its buttons.
-    int width = 0, height = 0, x = 0, y = 0;
-    ASSERT_TRUE (host->widgetSize (width, height) && host->pointOnScreen (width / 2, height / 2 + 24, x, y));
-    input.moveTo (x, y);
-    input.click (1);
-    host->idle();
+    // Typed at once, without a click into the field: the right-click gave a read-out the keys,
+    // and the window's focus event that comes in after the menu closed must not hand them back.
     input.type ("vox");
     tap ("Return", *host);
     const UserPresetStore store;
