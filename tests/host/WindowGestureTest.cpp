@@ -193,6 +193,40 @@ protected:
         return -1;
     }
 
+    // Waits until as many pop-up windows as given show, or fewer, as asked (a loaded machine
+    // may take seconds; only a hung host takes two minutes).
+    bool waitForPopups (int count, bool fewer = false)
+    {
+        const auto giveUpAt = std::chrono::steady_clock::now() + 120s;
+        while ((fewer ? input.popupsOnScreen() > count : input.popupsOnScreen() < count)
+               && std::chrono::steady_clock::now() < giveUpAt)
+            std::this_thread::sleep_for (10ms);
+        return std::chrono::steady_clock::now() < giveUpAt;
+    }
+
+    void tap (const char* key)
+    {
+        input.keyDown (key);
+        input.keyUp (key);
+    }
+
+    // Opens the panel's right-click menu and its "Presets" submenu, with the submenu's first
+    // item, the first factory preset, lit; returns the number of pop-ups before.
+    int openPresetsMenu()
+    {
+        // The panel above the COMPRESS knob.
+        moveTo (at (241, 60));
+        const auto before = input.popupsOnScreen();
+        input.click (3);
+        waitForPopups (before + 1);
+        // Up from the top wraps to the last item, "Presets"; Right opens it with its first
+        // item, the first factory preset, lit.
+        tap ("Up");
+        tap ("Right");
+        waitForPopups (before + 2);
+        return before;
+    }
+
     float valueOf (const char* name) const { return plugin->getParameters()[indexOf (name)]->getValue(); }
 
     XTestInput input;
@@ -299,26 +333,8 @@ TEST_F (WindowGestureTest, APresetFromThePanelsMenuIsOneGesturePerValue)
 
     const auto heard = heardAfter (
         [this] {
-            // The panel above the COMPRESS knob.
-            moveTo (at (241, 60));
-            const auto before = input.popupsOnScreen();
-            input.click (3);
-            const auto waitForPopups = [this] (int count) {
-                const auto giveUpAt = std::chrono::steady_clock::now() + 120s;
-                while (input.popupsOnScreen() < count && std::chrono::steady_clock::now() < giveUpAt)
-                    std::this_thread::sleep_for (10ms);
-            };
-            waitForPopups (before + 1);
-            // Up from the top wraps to the last item, "Presets"; Right opens it with its first
-            // item, the first factory preset, lit.
-            for (const auto* key : { "Up", "Right" })
-            {
-                input.keyDown (key);
-                input.keyUp (key);
-            }
-            waitForPopups (before + 2);
-            input.keyDown ("Return");
-            input.keyUp ("Return");
+            openPresetsMenu();
+            tap ("Return");
         },
         3);
 
@@ -337,6 +353,34 @@ TEST_F (WindowGestureTest, APresetFromThePanelsMenuIsOneGesturePerValue)
         eventsOfTheThree += (int) heard.size() - gestures.otherParameters;
     }
     EXPECT_EQ (eventsOfTheThree, (int) heard.size()) << "POWER and the meter mode are left alone";
+}
+
+// "Save as preset..." asks for the name inside the window, which takes the keys typed as soon
+// as the dialog opens, without a click into it; saving changes no value.
+TEST_F (WindowGestureTest, APresetIsSavedWithANameTypedAtOnce)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                          .getChildFile ("Quillmoor/ZOLQjr/Presets/vox.zolqjrpreset");
+    file.deleteFile();
+
+    const auto heard = heardAfter (
+        [this] {
+            const auto before = openPresetsMenu();
+            // Up from the first item wraps past the disabled "Delete" to "Save as preset...".
+            tap ("Up");
+            tap ("Return");
+            ASSERT_TRUE (waitForPopups (before, true)) << "the menu closes";
+            input.type ("vox");
+            tap ("Return");
+        },
+        0);
+
+    const auto giveUpAt = std::chrono::steady_clock::now() + 120s;
+    while (! file.existsAsFile() && std::chrono::steady_clock::now() < giveUpAt)
+        std::this_thread::sleep_for (10ms);
+    EXPECT_TRUE (file.existsAsFile()) << "the name typed reached the dialog";
+    EXPECT_TRUE (heard.empty());
+    file.deleteFile();
 }
 
 TEST_F (WindowGestureTest, HostChangesAreShownWithoutGestureOrWriteBack)
