@@ -1,6 +1,6 @@
 // The built ZOLQjr.clap's window in the tests' own CLAP host, embedded in an X window of the
 // host's on an X server of its own: opened and closed again and again, sized by the host, and
-// clicked, with the click's gesture reaching the host.
+// clicked, with the click's gesture reaching the host, and a preset named with the keyboard.
 #include "tests/clap/ClapHost.h"
 #include "tests/host/XTestInput.h"
 
@@ -268,4 +268,45 @@ TEST_F (ClapWindowTest, AWindowKeepsWorkingWhenAnotherCloses)
 
     second.extension<clap_plugin_gui_t> (CLAP_EXT_GUI)->destroy (second.plugin);
     XDestroyWindow (display, secondParent);
+}
+
+// "Save as preset..." from the window's right-click menu, worked with the keyboard: the name
+// typed as soon as the dialog opens, with no click into it, names the preset written, and
+// saving changes no value.
+TEST_F (ClapWindowTest, APresetIsSavedWithANameTypedAtOnce)
+{
+    ASSERT_TRUE (open());
+    XTestInput input;
+    ASSERT_TRUE (input.isOpen());
+    const auto tap = [&] (const char* key) {
+        input.keyDown (key);
+        waitFor ([] { return true; });
+        input.keyUp (key);
+        waitFor ([] { return true; });
+    };
+
+    // The panel above the COMPRESS knob.
+    int x = 0, y = 0;
+    Window unused = 0;
+    XTranslateCoordinates (display, shownChild(), DefaultRootWindow (display), 145, 36, &x, &y, &unused);
+    input.moveTo (x, y);
+    const auto before = input.popupsOnScreen();
+    input.click (3);
+    ASSERT_TRUE (waitFor ([&] { return input.popupsOnScreen() > before; }));
+    // Up from the top wraps to the last item, "Presets"; Right opens it with the first factory
+    // preset lit; Up from there wraps past the disabled "Delete" to "Save as preset...".
+    tap ("Up");
+    tap ("Right");
+    ASSERT_TRUE (waitFor ([&] { return input.popupsOnScreen() > before + 1; }));
+    tap ("Up");
+    tap ("Return");
+    ASSERT_TRUE (waitFor ([&] { return input.popupsOnScreen() == before; })) << "the menu closes";
+
+    input.type ("vox");
+    tap ("Return");
+    EXPECT_TRUE (waitFor ([&] {
+        return std::filesystem::exists (home / ".config/Quillmoor/ZOLQjr/Presets/vox.zolqjrpreset");
+    })) << "the name typed reached the dialog";
+    host.flush();
+    EXPECT_TRUE (host.outputs.empty());
 }
