@@ -1,5 +1,7 @@
 #include "editor/Label_Quillmoor.h"
 
+#include "editor/WindowKeyboardFocus.h"
+
 namespace
 {
 juce::TextEditor* openEditorWithin (juce::Component& component)
@@ -38,4 +40,10 @@ void Label_Quillmoor::focusGained (FocusChangeType cause)
         }
 
     juce::Label::focusGained (cause);
+}
+
+void Label_Quillmoor::editorShown (juce::TextEditor* textEditor)
+{
+    WindowKeyboardFocus::take (*textEditor);
+    juce::Label::editorShown (textEditor);
 }

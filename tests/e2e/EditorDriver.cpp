@@ -44,8 +44,8 @@ juce::String EditorDriver::typeInto (Point corner, Point readout, float value)
     auto opened = [&] { return ! lives() || (desktop.isBrighterThan (editBox, editBoxLevel) && desktop.keyboardIsWithin (window)); };
     if (! desktop.click (offset (corner, readout)))
         return "the read-out could not be clicked";
-    // In Ardour's VST3 window a click on a read-out is at times not taken (up to 6 of 80 in a
-    // soak run; the cause is not found). A person clicks again; such clicks are counted.
+    // A click whose edit box does not show, or does not keep the keyboard, is made again as a
+    // person would make it, and counted (the Ardour soak expects none).
     if (! waitUntil (opened, 20ms, std::chrono::seconds (5)))
     {
         ++lost;

@@ -306,6 +306,9 @@ TEST_F (ArdourGuiSoakTest, WindowsWorkedRoundAfterRoundThenTheSavedSessionExport
 
     RecordProperty ("clicks_made_again", editor->lostClicks());
     std::cout << "Clicks on a read-out made again: " << editor->lostClicks() << std::endl;
+    // The window manager's and Ardour's focus requests for a click come after the plug-in's
+    // window has handled it; the edit box the click opens must keep the keyboard all the same.
+    EXPECT_EQ (editor->lostClicks(), 0);
     // Saved from the GUI (its shortcut), then quit: a saved session quits without asking.
     const auto saved = session.sessionFile().getLastModificationTime();
     ASSERT_TRUE (desktop->xdotool ({ "windowactivate", "--sync", mainWindowId.toStdString(), "key", "ctrl+s" }));
