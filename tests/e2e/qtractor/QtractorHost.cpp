@@ -261,7 +261,7 @@ juce::String QtractorHost::openPluginWindow (int width, int height, const juce::
     if (main.isEmpty())
         return {};
 
-    // The plug-in's entry in the track's plug-in list, as for its menu (loadFirstPreset).
+    // The plug-in's entry in the track's plug-in list, as for its menu (loadPreset).
     for (int attempt = 0; attempt < 5; ++attempt)
     {
         xdotool ({ "windowfocus", "--sync", main.toStdString(), "mousemove", "--window", main.toStdString(), "186",
@@ -322,30 +322,53 @@ bool QtractorHost::save()
     return false;
 }
 
-bool QtractorHost::loadFirstPreset (const juce::String& presetName)
+bool QtractorHost::loadPreset (const juce::String& presetName)
 {
     const auto main = findWindow ("\\.qtr", 30000);
     if (main.isEmpty())
         return false;
 
+    // The preset Qtractor's saved session names, or nothing.
+    const auto savedPreset = [this] {
+        const auto text = sessionFile.loadFileAsString();
+        return text.contains ("<preset>")
+                   ? text.fromFirstOccurrenceOf ("<preset>", false, false).upToFirstOccurrenceOf ("</preset>", false, false)
+                   : juce::String();
+    };
+
     // The plug-in's entry in the track's plug-in list, at the top of the track's bus column of
-    // a fresh main window; its menu's Preset entry has the mnemonic S.
-    const auto saved = "<preset>" + presetName + "</preset>";
-    for (int attempt = 0; attempt < 5; ++attempt)
+    // a fresh main window; its menu's Preset entry has the mnemonic S. The presets' order in
+    // that submenu is Qtractor's own, so its entries are chosen one after the other, each
+    // followed by a save, until the session names the preset. A key that arrives before its
+    // menu is lost: then the same entry is tried again.
+    auto lastSaved = savedPreset();
+    int entry = 0, lostTries = 0;
+    while (entry < 16 && lostTries < 5)
     {
-        xdotool ({ "windowfocus", "--sync", main.toStdString(), "mousemove", "--window", main.toStdString(), "186",
-                   "180", "click", "3", "sleep", "1", "key", "--delay", "300", "s", "Return", "sleep", "0.5", "key",
-                   "ctrl+s" });
+        std::vector<std::string> keys { "windowfocus", "--sync", main.toStdString(), "mousemove", "--window",
+                                        main.toStdString(), "186", "180", "click", "3", "sleep", "1", "key",
+                                        "--delay", "300", "s" };
+        for (int i = 0; i < entry; ++i)
+            keys.insert (keys.end(), { "key", "--delay", "100", "Down" });
+        keys.insert (keys.end(), { "key", "Return", "sleep", "0.5", "key", "ctrl+s" });
+        xdotool (keys);
+
         const auto end = juce::Time::getMillisecondCounter() + 10000;
-        while (qtractor->isRunning() && juce::Time::getMillisecondCounter() < end)
-        {
-            if (sessionFile.loadFileAsString().contains (saved))
-                return true;
+        while (qtractor->isRunning() && savedPreset() == lastSaved && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep (100);
+
+        if (savedPreset() == lastSaved)
+        {
+            xdotool ({ "key", "--delay", "200", "Escape", "Escape", "Escape" });
+            ++lostTries;
+            continue;
         }
-        xdotool ({ "key", "--delay", "200", "Escape", "Escape", "Escape" });
+        lastSaved = savedPreset();
+        if (lastSaved == presetName)
+            return true;
+        ++entry;
     }
-    note ("the preset did not load (the saved session does not name it)");
+    note ("the preset did not load (the saved session names \"" + lastSaved + "\")");
     return false;
 }
 

@@ -68,10 +68,10 @@ public:
     bool save();
     const juce::File& savedSession() const { return sessionFile; }
 
-    // Loads one of the plug-in's presets through the context menu of the track's plug-in list
-    // (Preset > the first one), then saves the session (Ctrl+S): false when the saved session
-    // does not name the preset.
-    bool loadFirstPreset (const juce::String& presetName);
+    // Loads the plug-in's preset of this name through the context menu of the track's plug-in
+    // list (Preset > its entry), saving the session (Ctrl+S) after each entry tried: false when
+    // no saved session names the preset.
+    bool loadPreset (const juce::String& presetName);
 
     // Exports the session through Qtractor's export dialog: the exported audio, or an empty
     // buffer when the export fails.

@@ -252,7 +252,7 @@ TEST_F (QtractorTest, APresetLoadedAfterAStoppedEditIsWhatPlays)
 
     QtractorHost qtractor (home.path(), lv2Folder);
     ASSERT_TRUE (qtractor.open (session)) << qtractor.log();
-    ASSERT_TRUE (qtractor.loadFirstPreset ("Legacy")) << qtractor.log();
+    ASSERT_TRUE (qtractor.loadPreset ("Legacy")) << qtractor.log();
     const auto audio = qtractor.exportAudio();
     ASSERT_EQ (audio.getNumSamples(), session.clip.getNumSamples()) << qtractor.log();
 
