@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 using HostedPlugin::Format;
@@ -41,6 +42,18 @@ protected:
     }
 
     bool isVst3() const { return GetParam() == Format::vst3; }
+
+    // Without an X server JUCE's LV2 host crashes as it embeds the window. An unset DISPLAY
+    // counts as none: JUCE would fall back to :0, on a shared machine another test's server.
+    static bool hasDisplay()
+    {
+#if JUCE_LINUX
+        const char* display = std::getenv ("DISPLAY");
+        if (display == nullptr || *display == '\0')
+            return false;
+#endif
+        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    }
 };
 
 // The five shared parameters as each host shows them: in VST3 the texts are the plug-in's own,
@@ -194,6 +207,8 @@ TEST_P (HostedPluginTest, ProcessesABlockOfAudio)
 
 TEST_P (HostedPluginTest, OpensAndClosesItsFixedSizeWindow)
 {
+    if (! hasDisplay())
+        GTEST_SKIP() << "no X display";
     // The window's settings panel reads the per-user settings file.
     const TempHome home;
     auto plugin = load();
@@ -211,6 +226,8 @@ TEST_P (HostedPluginTest, OpensAndClosesItsFixedSizeWindow)
 
 TEST_P (HostedPluginTest, WindowOpensAtTheSavedSizeAndFollowsTheHostsScale)
 {
+    if (! hasDisplay())
+        GTEST_SKIP() << "no X display";
     // A settings file as the window's context menu leaves it after choosing 200 %.
     const TempHome home;
     const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
