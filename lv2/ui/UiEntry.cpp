@@ -12,6 +12,7 @@
 #include <lv2/urid/urid.h>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -32,9 +33,13 @@ LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const 
     host.options = static_cast<const LV2_Options_Option*> (findLv2Feature (features, LV2_OPTIONS__options));
 
     const XErrorTrap trap;
-    auto* ui = new Lv2Ui (write, controller, host);
+    auto ui = std::make_unique<Lv2Ui> (write, controller, host);
+    // No X window where the window's own connection to the display failed: refused, rather
+    // than handing the host window 0 to embed.
+    if (ui->widget() == nullptr)
+        return nullptr;
     *widget = ui->widget();
-    return ui;
+    return ui.release();
 }
 
 void cleanup (LV2UI_Handle handle)

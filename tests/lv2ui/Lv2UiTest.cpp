@@ -148,6 +148,21 @@ TEST_F (Lv2UiTest, OpensEmbeddedInTheHostsWindowForBothPluginsOnly)
     EXPECT_FALSE (other.isOpen());
 }
 
+// A window whose own connection to the X server fails has no X window to give: it refuses to
+// open, and the next window, with a display to reach, opens as usual.
+TEST_F (Lv2UiTest, RefusesToOpenWhereItCannotReachTheDisplay)
+{
+    UiHost::Options unreachable = stereo();
+    unreachable.windowDisplay = ":65000";
+    {
+        UiHost host (unreachable);
+        EXPECT_FALSE (host.isOpen());
+    }
+
+    UiHost host (stereo());
+    EXPECT_TRUE (host.waitUntilShown());
+}
+
 // The window starts with the user's meter setting on its port, and writes it again when it changes.
 TEST_F (Lv2UiTest, WritesTheUsersMeterSettingWhenItOpens)
 {

@@ -11,6 +11,7 @@
 #include <lv2/urid/urid.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -113,9 +114,13 @@ UiHost::UiHost (const Options& options)
             static_cast<UiHost*> (host)->events.push_back ({ Event::write, port, *static_cast<const float*> (buffer) });
     };
 
+    const std::string hostDisplay = DisplayString (n.display);
+    if (options.windowDisplay)
+        setenv ("DISPLAY", options.windowDisplay->c_str(), 1);
     LV2UI_Widget widget = nullptr;
     n.handle = n.descriptor->instantiate (n.descriptor, options.pluginUri.c_str(), ZOLQJR_LV2_BUNDLE_DIR, write, this,
                                           &widget, features.data());
+    setenv ("DISPLAY", hostDisplay.c_str(), 1);
     widgetWindow = reinterpret_cast<unsigned long> (widget);
     if (n.handle == nullptr)
         return;

@@ -22,6 +22,8 @@ public:
         bool offerMap = true;
         // The display scale in the options feature at instantiation; none without a value.
         std::optional<float> scaleFactor = std::nullopt;
+        // DISPLAY while the window opens, where it is to reach another display than the host's.
+        std::optional<std::string> windowDisplay = std::nullopt;
     };
 
     // What the window sent, in order: a port write or a touch of the host's touch feature.
