@@ -84,12 +84,12 @@ fuzz () # <fuzzer>
 
 # The LV2 programs: the plug-ins' own parts without a host (zolqjr_lv2_unit_tests), the bundle
 # through lilv and JUCE's LV2 host (zolqjr_lv2_tests, zolqjr_host_tests), the window in a host
-# of the tests' own (zolqjr_lv2_window_tests), and the LV2 stress and bad-input cases
-# (zolqjr_stress_tests).
+# of the tests' own (zolqjr_lv2_window_tests) and in process (zolqjr_lv2_bridge_tests), and the
+# LV2 stress and bad-input cases (zolqjr_stress_tests).
 asan_tests=(zolqjr_dsp_tests zolqjr_processor_tests zolqjr_settings_tests zolqjr_editor_tests
             zolqjr_resources_tests zolqjr_regression_tests zolqjr_host_tests zolqjr_lv2_tests
-            zolqjr_lv2_unit_tests zolqjr_lv2_window_tests zolqjr_window_gesture_tests zolqjr_stress_tests
-            zolqjr_thread_tests zolqjr_clap_window_tests zolqjr_clap_unit_tests zolqjr_vst3_tests)
+            zolqjr_lv2_unit_tests zolqjr_lv2_window_tests zolqjr_lv2_bridge_tests zolqjr_window_gesture_tests
+            zolqjr_stress_tests zolqjr_thread_tests zolqjr_clap_window_tests zolqjr_clap_unit_tests zolqjr_vst3_tests)
 asan_folders=(dsp processor settings editor resources regression host lv2 lv2ui clap vst3 stress threads fuzz)
 fuzzers=(zolqjr_plugin_state_fuzzer zolqjr_settings_file_fuzzer zolqjr_lv2_state_fuzzer zolqjr_clap_state_fuzzer)
 

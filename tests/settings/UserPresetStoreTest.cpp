@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <cstring>
 
 namespace
 {
@@ -157,7 +158,10 @@ TEST_F (UserPresetStoreTest, BadFilesAreNamedAsUnreadableAndLeftAsTheyAre)
 
         juce::MemoryBlock after;
         EXPECT_TRUE (fileNamed (c.fileName).loadFileAsData (after));
-        EXPECT_EQ (after, c.bytes) << "the bad file is left as it was";
+        // compared by size and bytes: an empty block has no data, which memcmp may not be given
+        EXPECT_EQ (after.getSize(), c.bytes.getSize()) << "the bad file is left as it was";
+        EXPECT_TRUE (after.getSize() == 0 || std::memcmp (after.getData(), c.bytes.getData(), after.getSize()) == 0)
+            << "the bad file is left as it was";
     }
 }
 
