@@ -31,4 +31,10 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 wineserver -p60 </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 cd "$root/build-windows"
-ctest --output-on-failure --parallel "$jobs"
+# On a busy machine a test program now and then ends at once under Wine with no output, before
+# any of it ran (seen once in some 600 runs beside the Linux suite). The tests that failed run
+# once more, one at a time: a test that fails again fails the run.
+if ! ctest --output-on-failure --parallel "$jobs"; then
+    echo "== The failed Windows tests once more, one at a time"
+    ctest --rerun-failed --output-on-failure
+fi
